@@ -1,0 +1,67 @@
+#include "app/entry_point.h"
+
+#include "app/frame_loop.h"
+#include "app/log.h"
+#include "app/messages.h"
+#include "platform/kit.h"
+
+namespace {
+
+constexpr const char* kWindowTitle =
+    "ぷちめらん！　　　 [タイトルバーをダブルクリックで画面いっぱい使えます]";
+constexpr int kDrawAreaHeightReduction = 80;
+
+// Everything the game builds after the kit is ready; returns the ship's model.
+ModelHandle BuildWorld() {
+  return kNoModel;
+}
+
+}  // namespace
+
+int RunProgram() {
+  LogInfo(kMessageKitStarting);
+
+  KitSetThreadSafeDevice(1);
+  KitSetPresentVsync(1);
+  KitAllowSecondInstance(1);
+  KitSetClearColour(0, 0, 64, 0);
+  KitSetWindowTitle(kWindowTitle);
+  KitSetWindowed(1);
+  KitSetWindowFrameStyle(7);
+  LogInfo(kMessageMaximise);
+
+  int width = 0;
+  int height = 0;
+  KitGetDisplaySize(&width, &height);
+  height -= kDrawAreaHeightReduction;
+  KitSetScreenMode(width, height, 32, 60);
+  KitSetUserResizable(1, 1);
+  KitSetWindowClientSize(width, height);
+  KitSetStretchFilter(1, 0);
+  LogInfo(kMessageResizable);
+
+  KitSetImageNegateFlag(0);
+  if (KitInit() == -1) {
+    LogProblem(kMessageKitFailed);
+    return -1;
+  }
+
+  KitSetFontStyle(19);
+  KitSetFontPixelSize(32);
+  KitEnableInputMethod(1);
+  KitSetDrawTarget(-2);
+  KitSetRunWhenInactive(1);
+  KitSetCameraDepthRange(1.0f, 1000.0f);
+  KitPlaceCamera(Vector{0.0f, 10.0f, -7.0f}, 0.2f, 0.0f, 0.0f);
+  KitSetAmbientLight(KitColourF(0.3f, 0.3f, 0.3f, 1.0f));
+  KitSetLightDirection(Vector{0.0f, -1.0f, 0.0f});
+  LogInfo(kMessageKitReady);
+
+  const ModelHandle playerModel = BuildWorld();
+  RunFrameLoop(playerModel);
+
+  LogInfo(kMessageKitEnding);
+  KitEnd();
+  LogInfo(kMessageExiting);
+  return 0;
+}

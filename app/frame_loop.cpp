@@ -1,0 +1,46 @@
+#include "app/frame_loop.h"
+
+#include <limits>
+
+#include "app/clock.h"
+#include "platform/kit.h"
+
+std::array<std::uint8_t, kKeyCount> keySnapshot{};
+
+namespace {
+
+constexpr std::int64_t kFrameBudgetUs = 16'666;  // one sixtieth of a second, truncated
+constexpr std::int64_t kLongestSleepNs = 864'000'000'000'000;  // ten days
+
+}  // namespace
+
+void WaitForFrameEnd(std::int64_t frameStartNs) {
+  const std::int64_t elapsedUs = (NowNs() - frameStartNs) / 1'000;
+  const std::int64_t remainingUs = kFrameBudgetUs - elapsedUs;
+  const std::int64_t now = NowNs();
+  std::int64_t deadline = now;
+  if (remainingUs > 0) {
+    constexpr std::int64_t kLatest = std::numeric_limits<std::int64_t>::max();
+    const std::int64_t remainingNs = remainingUs * 1'000;
+    deadline = now < kLatest - remainingNs ? now + remainingNs : kLatest;
+  }
+  for (;;) {
+    const std::int64_t t = NowNs();
+    if (t >= deadline) return;
+    const std::int64_t left = deadline - t;
+    KitSleepNs(left < kLongestSleepNs ? left : kLongestSleepNs);
+  }
+}
+
+void RunFrameLoop(ModelHandle playerModel) {
+  (void)playerModel;
+  if (KitPumpMessages() == -1) return;
+  for (;;) {
+    const std::int64_t frameStartNs = NowNs();
+    KitClearScreen();
+    KitReadKeyboard(keySnapshot.data());
+    WaitForFrameEnd(frameStartNs);
+    KitPresent();
+    if (KitPumpMessages() == -1) return;
+  }
+}

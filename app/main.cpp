@@ -1,0 +1,9 @@
+// ぷちめらん！: the program starts here on the player's device.
+#include "app/entry_point.h"
+#include "platform/sdl_device.h"
+#include "platform/kit_context.h"
+
+int main() {
+  platform::InstallDevice(platform::CreateSdlDevice());
+  return RunProgram();
+}

@@ -1,0 +1,45 @@
+// Renders a finished frame with OpenGL 3.3 core: the scene goes into a framebuffer of the
+// draw-area size, which is then scaled to the window's drawable size, kept in proportion and
+// centred, sampled nearest-neighbour or linear.
+#pragma once
+
+#include <string>
+
+#include "platform/device.h"
+
+namespace platform {
+
+class GlRenderer {
+ public:
+  GlRenderer() = default;
+  GlRenderer(const GlRenderer&) = delete;
+  GlRenderer& operator=(const GlRenderer&) = delete;
+  ~GlRenderer();
+
+  // Needs a current OpenGL 3.3 core context. False, with the reason in `error`, on failure.
+  bool Create(int drawWidth, int drawHeight, bool nearestFilter, std::string* error);
+  void Destroy();
+
+  // Draws the scene into the draw-area framebuffer and scales it into the window's default
+  // framebuffer of the given drawable size. The caller swaps buffers.
+  void Render(const FrameScene& scene, int windowWidth, int windowHeight);
+
+ private:
+  unsigned framebuffer_ = 0;
+  unsigned colourBuffer_ = 0;
+  unsigned depthBuffer_ = 0;
+  int drawWidth_ = 0;
+  int drawHeight_ = 0;
+  bool nearestFilter_ = true;
+};
+
+// Where a picture of draw size lands inside a window: kept in proportion and centred.
+struct Viewport {
+  int x = 0;
+  int y = 0;
+  int width = 0;
+  int height = 0;
+};
+Viewport FitPicture(int drawWidth, int drawHeight, int windowWidth, int windowHeight);
+
+}  // namespace platform

@@ -1,0 +1,84 @@
+// The kit: every operation the game uses to reach the window, graphics, text, sound, keyboard,
+// time and random numbers. Game code includes this header and nothing from SDL, OpenGL or the OS.
+//
+// Operations that take a model handle accept any value; for one that names no instance they do
+// nothing and return -1. Results other than KitInit's and KitPumpMessages' are informational.
+#pragma once
+
+#include <cstdint>
+#include <string_view>
+
+#include "platform/kit_types.h"
+
+// --- Window and screen settings, given before KitInit -----------------------------------------
+int KitSetThreadSafeDevice(int flag);
+int KitSetPresentVsync(int flag);
+int KitAllowSecondInstance(int flag);
+int KitSetClearColour(int r, int g, int b, int a);
+int KitSetWindowTitle(std::string_view titleUtf8);
+int KitSetWindowed(int flag);
+int KitSetWindowFrameStyle(int style);
+int KitGetDisplaySize(int* width, int* height);
+int KitSetScreenMode(int width, int height, int colourBits, int refreshRate);
+int KitSetUserResizable(int userMayResize, int scaleToWindow);
+int KitSetWindowClientSize(int width, int height);
+int KitSetStretchFilter(int nearest, int unused);
+int KitSetImageNegateFlag(int flag);
+
+// Creates and shows the window, sets up graphics, sound and input. -1 on failure.
+int KitInit();
+// Stops music, releases every model and instance, closes the window.
+int KitEnd();
+
+// --- Settings after KitInit ---------------------------------------------------------------------
+int KitSetFontStyle(int style);
+int KitSetFontPixelSize(int pixels);
+int KitEnableInputMethod(int flag);
+int KitSetDrawTarget(int target);  // -2: the back buffer; resets camera and projection
+int KitSetRunWhenInactive(int flag);
+int KitSetCameraDepthRange(float nearDistance, float farDistance);
+int KitPlaceCamera(Vector position, float tilt, float turn, float roll);
+int KitSetAmbientLight(ColourF colour);
+int KitSetLightDirection(Vector direction);
+
+// --- Frame ----------------------------------------------------------------------------------------
+int KitClearScreen();
+int KitReadKeyboard(std::uint8_t keys[kKeyCount]);
+int KitPresent();
+// -1 once the window has been closed or the program must end; 0 otherwise. Never waits.
+int KitPumpMessages();
+
+// --- Models ---------------------------------------------------------------------------------------
+ModelHandle KitLoadModel(std::string_view path);
+ModelHandle KitDuplicateModel(ModelHandle source);
+int KitSetModelVisible(ModelHandle model, int visible);
+int KitSetModelScale(ModelHandle model, Vector scale);
+int KitSetModelPosition(ModelHandle model, Vector position);
+int KitSetModelRotation(ModelHandle model, Vector angles);
+int KitDrawModel(ModelHandle model);
+int KitSetMaterialDiffuse(ModelHandle model, int material, ColourF colour);
+int KitSetMaterialAmbient(ModelHandle model, int material, ColourF colour);
+int KitSetMaterialSpecular(ModelHandle model, int material, ColourF colour);
+int KitSetMaterialEmissive(ModelHandle model, int material, ColourF colour);
+ColourF KitColourF(float r, float g, float b, float a);
+
+// Uniform over 0..n inclusive.
+std::int32_t KitRandom(std::int32_t n);
+
+// --- Lines, text, colours -------------------------------------------------------------------------
+int KitDrawWorldLine(Vector start, Vector end, Colour colour);
+int KitDrawText(int x, int y, std::string_view textUtf8, Colour colour, Colour edgeColour);
+Colour KitRgb(int r, int g, int b);
+
+// --- Music ------------------------------------------------------------------------------------------
+int KitPlayMusic(std::string_view path, int playType);
+int KitStopMusic();
+int KitSetMusicVolume(int volume);
+
+// --- Time -------------------------------------------------------------------------------------------
+// The high-resolution counter and its frequency in counts per second.
+std::int64_t KitPerformanceCounter();
+std::int64_t KitPerformanceFrequency();
+// Sleeps at least `ns` nanoseconds by the wall clock, in whole-millisecond operating-system
+// sleeps; never spins.
+void KitSleepNs(std::int64_t ns);

@@ -1,0 +1,72 @@
+#include "platform/kit_context.h"
+
+#include <cstdio>
+#include <utility>
+
+#include "platform/headless_device.h"
+#include "platform/system_device.h"
+
+namespace platform {
+
+KitContext& Kit() {
+  // Constructed on first use, which is the log's start-time reading during static
+  // initialisation, so it outlives every other global.
+  static KitContext context = [] {
+    KitContext fresh;
+    fresh.device = std::make_unique<SystemDevice>();
+    return fresh;
+  }();
+  return context;
+}
+
+void InstallDevice(std::unique_ptr<Device> device) {
+  KitContext fresh;
+  fresh.device = std::move(device);
+  Kit() = std::move(fresh);
+}
+
+HeadlessDevice& InstallHeadlessDevice() {
+  auto device = std::make_unique<HeadlessDevice>();
+  HeadlessDevice& result = *device;
+  InstallDevice(std::move(device));
+  return result;
+}
+
+namespace {
+
+void AppendArgs(std::string& line, std::initializer_list<double> args, bool first) {
+  char number[32];
+  for (double arg : args) {
+    if (!first) line += ", ";
+    first = false;
+    std::snprintf(number, sizeof number, "%g", arg);
+    line += number;
+  }
+  line += ')';
+}
+
+}  // namespace
+
+void TraceCall(const char* name, std::initializer_list<double> args) {
+  KitContext& kit = Kit();
+  ++kit.callCount;
+  if (!kit.tracing) return;
+  std::string line = name;
+  line += '(';
+  AppendArgs(line, args, true);
+  kit.trace.push_back(std::move(line));
+}
+
+void TraceCall(const char* name, std::string_view text, std::initializer_list<double> args) {
+  KitContext& kit = Kit();
+  ++kit.callCount;
+  if (!kit.tracing) return;
+  std::string line = name;
+  line += "(\"";
+  line += text;
+  line += '"';
+  AppendArgs(line, args, false);
+  kit.trace.push_back(std::move(line));
+}
+
+}  // namespace platform

@@ -1,0 +1,65 @@
+// The kit's state: one object that owns the device, the recorded settings, every model and
+// instance, and the frame's draw list. Tests install a fresh context with a headless device.
+#pragma once
+
+#include <cstdint>
+#include <initializer_list>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "platform/device.h"
+#include "platform/model_store.h"
+
+namespace platform {
+
+class HeadlessDevice;
+
+// Settings recorded before KitInit. Some have no use on this platform; they are kept so the
+// recorded start-up can be checked.
+struct KitSettings {
+  int threadSafeDevice = 0;
+  int allowSecondInstance = 0;
+  int windowed = 0;
+  int windowFrameStyle = 0;
+  int colourBits = 32;
+  int refreshRate = 60;
+  int imageNegateFlag = 0;
+  int fontStyle = 0;
+  int fontPixelSize = 16;
+  int inputMethod = 0;
+  int drawTarget = 0;
+  int runWhenInactive = 0;
+};
+
+struct KitContext {
+  std::unique_ptr<Device> device;
+  WindowSettings window;
+  KitSettings settings;
+  bool initialised = false;
+  bool ended = false;
+  ModelStore models;
+  DrawList drawList;
+  CameraState camera;
+  LightState light;
+
+  // Every kit call counts here; with tracing on, each is also written out by name.
+  std::uint64_t callCount = 0;
+  bool tracing = false;
+  std::vector<std::string> trace;
+};
+
+// The current context. Before any device is installed it runs on the system device: the real
+// clock, sleep and random numbers, and no window.
+KitContext& Kit();
+
+// Replaces the whole context (models, settings, draw list) with a fresh one on `device`.
+void InstallDevice(std::unique_ptr<Device> device);
+// Installs a fresh context on a new headless device and returns the device.
+HeadlessDevice& InstallHeadlessDevice();
+
+// Counts the call and, when tracing, records "Name(arg, arg, ...)".
+void TraceCall(const char* name, std::initializer_list<double> args = {});
+void TraceCall(const char* name, std::string_view text, std::initializer_list<double> args = {});
+
+}  // namespace platform

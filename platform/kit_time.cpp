@@ -1,0 +1,18 @@
+#include "platform/kit.h"
+#include "platform/kit_context.h"
+
+std::int64_t KitPerformanceCounter() { return platform::Kit().device->Counter(); }
+
+std::int64_t KitPerformanceFrequency() { return platform::Kit().device->CounterFrequency(); }
+
+void KitSleepNs(std::int64_t ns) {
+  platform::Device& device = *platform::Kit().device;
+  // The target is set on the wall clock; each operating-system sleep covers the time left,
+  // rounded up to a whole millisecond, until the wall clock has reached the target.
+  const std::int64_t target = device.WallNs() + ns;
+  for (;;) {
+    const std::int64_t left = target - device.WallNs();
+    if (left <= 0) return;
+    device.SleepMs((left + 999'999) / 1'000'000);
+  }
+}

@@ -1,0 +1,216 @@
+#include "platform/sdl_device.h"
+
+#include <SDL.h>
+#include <SDL_mixer.h>
+#include <epoxy/gl.h>
+
+#include <cmath>
+#include <cstdio>
+#include <cstring>
+#include <string>
+
+#include "platform/gl_renderer.h"
+#include "platform/sdl_keymap.h"
+
+namespace platform {
+
+namespace {
+
+// Mixer volume (0 to MIX_MAX_VOLUME) for a kit volume of 0 to 255: the attenuation in decibels
+// is 30 log10(volume / 255), so 64 is about 18 dB and 48 about 22 dB below full.
+int MixerVolume(int volume) {
+  if (volume <= 0) return 0;
+  if (volume >= 255) return MIX_MAX_VOLUME;
+  const double amplitude = std::pow(volume / 255.0, 1.5);
+  return static_cast<int>(std::lround(amplitude * MIX_MAX_VOLUME));
+}
+
+class SdlDevice final : public SystemDevice {
+ public:
+  ~SdlDevice() override { Shutdown(); }
+
+  bool QueryDisplaySize(int* width, int* height) override {
+    *width = 0;
+    *height = 0;
+    if (!StartVideo()) return false;
+    SDL_DisplayMode mode;
+    if (SDL_GetDesktopDisplayMode(0, &mode) != 0) {
+      std::fprintf(stderr, "puchimeran: no display size: %s\n", SDL_GetError());
+      return false;
+    }
+    *width = mode.w;
+    *height = mode.h;
+    return true;
+  }
+
+  bool Open(const WindowSettings& settings) override {
+    if (!StartVideo()) return false;
+    SDL_GL_SetAttribute(SDL_GL_CONTEXT_MAJOR_VERSION, 3);
+    SDL_GL_SetAttribute(SDL_GL_CONTEXT_MINOR_VERSION, 3);
+    SDL_GL_SetAttribute(SDL_GL_CONTEXT_PROFILE_MASK, SDL_GL_CONTEXT_PROFILE_CORE);
+    SDL_GL_SetAttribute(SDL_GL_DOUBLEBUFFER, 1);
+    Uint32 flags = SDL_WINDOW_OPENGL | SDL_WINDOW_SHOWN;
+    if (settings.userResizable) flags |= SDL_WINDOW_RESIZABLE;
+    window_ = SDL_CreateWindow(settings.titleUtf8.c_str(), SDL_WINDOWPOS_CENTERED,
+                               SDL_WINDOWPOS_CENTERED, settings.clientWidth,
+                               settings.clientHeight, flags);
+    if (window_ == nullptr) {
+      std::fprintf(stderr, "puchimeran: the window could not be created: %s\n", SDL_GetError());
+      Shutdown();
+      return false;
+    }
+    context_ = SDL_GL_CreateContext(window_);
+    if (context_ == nullptr) {
+      std::fprintf(stderr, "puchimeran: no OpenGL 3.3 core context: %s\n", SDL_GetError());
+      Shutdown();
+      return false;
+    }
+    if (epoxy_gl_version() < 33) {
+      std::fprintf(stderr, "puchimeran: OpenGL 3.3 is needed, the driver offers %d.%d\n",
+                   epoxy_gl_version() / 10, epoxy_gl_version() % 10);
+      Shutdown();
+      return false;
+    }
+    SDL_GL_SetSwapInterval(settings.vsync ? 1 : 0);
+    renderer_ = std::make_unique<GlRenderer>();
+    std::string error;
+    if (!renderer_->Create(settings.drawWidth, settings.drawHeight,
+                           settings.nearestFilter || !settings.scaleToWindow, &error)) {
+      std::fprintf(stderr, "puchimeran: %s\n", error.c_str());
+      Shutdown();
+      return false;
+    }
+    StartSound();
+    SeedFromClock();
+    quit_ = false;
+    return true;
+  }
+
+  void Close() override { Shutdown(); }
+
+  void Present(const FrameScene& scene) override {
+    if (window_ == nullptr) return;
+    int width = 0;
+    int height = 0;
+    SDL_GL_GetDrawableSize(window_, &width, &height);
+    renderer_->Render(scene, width, height);
+    SDL_GL_SwapWindow(window_);
+  }
+
+  bool PumpMessages() override {
+    SDL_Event event;
+    while (SDL_PollEvent(&event) != 0) {
+      // SDL turns closing the last window, SIGINT and SIGTERM into SDL_QUIT.
+      if (event.type == SDL_QUIT) quit_ = true;
+    }
+    return !quit_;
+  }
+
+  void ReadKeyboard(std::uint8_t keys[kKeyCount]) override {
+    std::memset(keys, 0, kKeyCount);
+    int count = 0;
+    const Uint8* state = SDL_GetKeyboardState(&count);
+    for (int scancode = 0; scancode < count; ++scancode) {
+      if (state[scancode] == 0) continue;
+      const std::uint8_t dik = DikFromSdlScancode(scancode);
+      if (dik != 0) keys[dik] = 1;
+    }
+  }
+
+  bool PlayMusic(const std::string& path) override {
+    if (!soundReady_) return false;
+    StopMusic();
+    music_ = Mix_LoadMUS(path.c_str());
+    if (music_ == nullptr) return false;
+    if (Mix_PlayMusic(music_, 0) != 0) {
+      Mix_FreeMusic(music_);
+      music_ = nullptr;
+      return false;
+    }
+    Mix_VolumeMusic(MixerVolume(volume_));
+    return true;
+  }
+
+  void StopMusic() override {
+    if (!soundReady_) return;
+    Mix_HaltMusic();
+    if (music_ != nullptr) Mix_FreeMusic(music_);
+    music_ = nullptr;
+  }
+
+  void SetMusicVolume(int volume) override {
+    volume_ = volume;
+    if (soundReady_) Mix_VolumeMusic(MixerVolume(volume));
+  }
+
+ private:
+  bool StartVideo() {
+    if (videoStarted_) return true;
+    if (SDL_InitSubSystem(SDL_INIT_VIDEO | SDL_INIT_EVENTS) != 0) {
+      std::fprintf(stderr, "puchimeran: no display: %s\n", SDL_GetError());
+      return false;
+    }
+    // With no display SDL may fall back on a driver that renders nowhere; unless the user
+    // asked for such a driver by name, that is no display for a player.
+    const char* driver = SDL_GetCurrentVideoDriver();
+    const bool invisible = driver != nullptr && (std::strcmp(driver, "offscreen") == 0 ||
+                                                 std::strcmp(driver, "dummy") == 0);
+    if (invisible && SDL_getenv("SDL_VIDEODRIVER") == nullptr) {
+      std::fprintf(stderr, "puchimeran: no display (is DISPLAY or WAYLAND_DISPLAY set?)\n");
+      SDL_QuitSubSystem(SDL_INIT_VIDEO | SDL_INIT_EVENTS);
+      return false;
+    }
+    videoStarted_ = true;
+    return true;
+  }
+
+  // No sound device is not an error: the game then runs silently.
+  void StartSound() {
+    if (SDL_InitSubSystem(SDL_INIT_AUDIO) != 0) {
+      std::fprintf(stderr, "puchimeran: no sound device, playing silently: %s\n",
+                   SDL_GetError());
+      return;
+    }
+    Mix_Init(MIX_INIT_MP3);
+    if (Mix_OpenAudio(44100, MIX_DEFAULT_FORMAT, 2, 2048) != 0) {
+      std::fprintf(stderr, "puchimeran: no sound device, playing silently: %s\n",
+                   Mix_GetError());
+      Mix_Quit();
+      SDL_QuitSubSystem(SDL_INIT_AUDIO);
+      return;
+    }
+    soundReady_ = true;
+  }
+
+  void Shutdown() {
+    if (soundReady_) {
+      StopMusic();
+      Mix_CloseAudio();
+      Mix_Quit();
+      SDL_QuitSubSystem(SDL_INIT_AUDIO);
+      soundReady_ = false;
+    }
+    renderer_.reset();
+    if (context_ != nullptr) SDL_GL_DeleteContext(context_);
+    context_ = nullptr;
+    if (window_ != nullptr) SDL_DestroyWindow(window_);
+    window_ = nullptr;
+    if (videoStarted_) SDL_Quit();
+    videoStarted_ = false;
+  }
+
+  SDL_Window* window_ = nullptr;
+  SDL_GLContext context_ = nullptr;
+  std::unique_ptr<GlRenderer> renderer_;
+  bool videoStarted_ = false;
+  bool soundReady_ = false;
+  bool quit_ = false;
+  Mix_Music* music_ = nullptr;
+  int volume_ = 255;
+};
+
+}  // namespace
+
+std::unique_ptr<Device> CreateSdlDevice() { return std::make_unique<SdlDevice>(); }
+
+}  // namespace platform
