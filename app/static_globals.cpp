@@ -7,7 +7,19 @@
 
 #include "app/clock.h"
 #include "app/log.h"
+#include "armament/armament_lists.h"
+#include "field/armed_blocks.h"
+#include "field/blocks.h"
+#include "field/debris.h"
 
 const std::int64_t g_startTimeNs = NowNs();
 std::ofstream g_allLog = OpenLogFile(u8"全ログ.txt");
 std::ofstream g_problemLog = OpenLogFile(u8"問題発生ログ.txt");
+
+// The pools and the armament lists hold nothing until start-up fills them; they are released
+// before the log files are closed.
+std::shared_ptr<s_ブロック> g_blocks;
+std::shared_ptr<s_砕けたブロック> g_debris;
+std::shared_ptr<s_武装ブロック> g_armedBlocks;
+ArmamentList g_mainArmaments;
+ArmamentList g_subArmaments;

@@ -1,0 +1,41 @@
+#include "platform/camera_math.h"
+
+#include <cmath>
+
+#include <glm/gtc/matrix_transform.hpp>
+
+namespace platform {
+
+glm::mat4 ViewMatrix(const CameraState& camera) {
+  const float st = std::sin(camera.tilt), ct = std::cos(camera.tilt);
+  const float sy = std::sin(camera.turn), cy = std::cos(camera.turn);
+  // Tilt: +z goes down to (0, -sin t, cos t), up becomes (0, cos t, sin t).
+  glm::vec3 direction(0.0f, -st, ct);
+  glm::vec3 up(0.0f, ct, st);
+  // Turn about y (positive turns toward +x).
+  direction = glm::vec3(direction.x * cy + direction.z * sy, direction.y,
+                        -direction.x * sy + direction.z * cy);
+  up = glm::vec3(up.x * cy + up.z * sy, up.y, -up.x * sy + up.z * cy);
+  // Roll about the view direction.
+  if (camera.roll != 0.0f) {
+    const glm::mat4 roll = glm::rotate(glm::mat4(1.0f), camera.roll, direction);
+    up = glm::vec3(roll * glm::vec4(up, 0.0f));
+  }
+  const glm::vec3 eye(camera.position.x, camera.position.y, camera.position.z);
+  return glm::lookAtLH(eye, eye + direction, up);
+}
+
+glm::mat4 ProjectionMatrix(const CameraState& camera, float aspect) {
+  return glm::perspectiveLH_NO(camera.verticalFov, aspect, camera.nearDistance,
+                               camera.farDistance);
+}
+
+glm::mat4 ModelMatrix(const Vector& position, const Vector& rotation, const Vector& scale) {
+  glm::mat4 m = glm::translate(glm::mat4(1.0f), glm::vec3(position.x, position.y, position.z));
+  m = glm::rotate(m, rotation.z, glm::vec3(0.0f, 0.0f, 1.0f));
+  m = glm::rotate(m, rotation.y, glm::vec3(0.0f, 1.0f, 0.0f));
+  m = glm::rotate(m, rotation.x, glm::vec3(1.0f, 0.0f, 0.0f));
+  return glm::scale(m, glm::vec3(scale.x, scale.y, scale.z));
+}
+
+}  // namespace platform

@@ -1,0 +1,20 @@
+// Transforms shared by everything the renderer draws: the camera's view, the projection and an
+// instance's world matrix. Left-handed world, y up, x right, z away from the viewer.
+#pragma once
+
+#include <glm/glm.hpp>
+
+#include "platform/device.h"
+
+namespace platform {
+
+// The camera looks along +z turned by `tilt` about x (positive looks down), then by `turn`
+// about y, then rolled by `roll` about its view direction.
+glm::mat4 ViewMatrix(const CameraState& camera);
+// Perspective with the camera's vertical field of view and depth range, mapped to OpenGL's clip
+// space with no mirroring.
+glm::mat4 ProjectionMatrix(const CameraState& camera, float aspect);
+// Scale, then rotation about x, then y, then z, then translation.
+glm::mat4 ModelMatrix(const Vector& position, const Vector& rotation, const Vector& scale);
+
+}  // namespace platform

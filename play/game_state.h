@@ -1,0 +1,27 @@
+// The game's state: whether a game runs, its start time, score and high score, the ship's place
+// and the armament slots. All zero when the program starts.
+#pragma once
+
+#include <cstdint>
+
+#include "platform/kit_types.h"
+
+extern bool g_playing;
+extern std::int64_t g_gameStartNs;
+extern std::int64_t g_score;
+extern std::int64_t g_highScore;
+extern Vector g_playerBase;
+extern float g_playerOffsetX;  // -6 to 6
+extern float g_playerOffsetZ;  // -1 to 9
+// Indexes into g_mainArmaments / g_subArmaments; a stock of 0 is empty.
+extern std::int32_t g_mainArmament;
+extern std::int32_t g_mainArmamentStock;
+extern std::int32_t g_subArmament;
+extern std::int32_t g_subArmamentStock;
+// 1 from the frame a clear-all is taken until the next frame's contacts: blocks score 50.
+extern std::int32_t g_clearAllTaken;
+// Set to 3 at each game start; a game also ends when it drops below 1. Nothing lowers it yet.
+extern std::int32_t g_lives;
+
+// The ship's world position: the base plus the offsets, each sum in single precision.
+Vector PlayerPosition();

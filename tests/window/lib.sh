@@ -1,0 +1,74 @@
+# Shared steps of the real-window tests. Source it; it needs bash.
+
+# Starts Xvfb on a free display number and exports DISPLAY.
+start_xvfb() {
+  local fdfile
+  fdfile=$(mktemp)
+  Xvfb -displayfd 3 -screen 0 "${XVFB_SIZE:-1920x1080x24}" -nolisten tcp 3>"$fdfile" \
+    >/dev/null 2>&1 &
+  XVFB_PID=$!
+  for _ in $(seq 100); do
+    [ -s "$fdfile" ] && break
+    sleep 0.1
+  done
+  if [ ! -s "$fdfile" ]; then
+    echo "Xvfb did not start" >&2
+    return 1
+  fi
+  export DISPLAY=":$(head -n 1 "$fdfile")"
+  rm -f "$fdfile"
+}
+
+stop_xvfb() {
+  [ -n "${XVFB_PID:-}" ] && kill "$XVFB_PID" 2>/dev/null && wait "$XVFB_PID" 2>/dev/null
+  XVFB_PID=
+}
+
+# A fresh working folder holding a copy of data/ (argument: the data folder); prints its path.
+make_workdir() {
+  local work
+  work=$(mktemp -d)
+  [ -n "${1:-}" ] && [ -d "$1" ] && cp -r "$1" "$work/data"
+  echo "$work"
+}
+
+# Waits (up to 30 s) for a window of process $1 and prints its id.
+wait_window() {
+  local pid=$1 id
+  for _ in $(seq 300); do
+    id=$(xdotool search --onlyvisible --pid "$pid" 2>/dev/null | head -n 1 || true)
+    if [ -n "$id" ]; then
+      echo "$id"
+      return 0
+    fi
+    kill -0 "$pid" 2>/dev/null || return 1
+    sleep 0.1
+  done
+  return 1
+}
+
+# Screenshot of window $1 into PNG file $2.
+screenshot() { import -window "$1" "$2"; }
+
+# The colour of pixel ($2, $3) of image $1 as "r,g,b" (0-255).
+pixel() {
+  convert "$1" -format "%[fx:int(255*p{$2,$3}.r+0.5)],%[fx:int(255*p{$2,$3}.g+0.5)],%[fx:int(255*p{$2,$3}.b+0.5)]" info:
+}
+
+# Waits (up to 30 s) for process $1 to end; its exit status is returned.
+wait_exit() {
+  local pid=$1
+  for _ in $(seq 300); do
+    kill -0 "$pid" 2>/dev/null || break
+    sleep 0.1
+  done
+  wait "$pid"
+}
+
+# Number of CR LF lines in file $1.
+crlf_lines() { grep -c $'\r$' "$1" 2>/dev/null || true; }
+
+fail() {
+  echo "FAIL: $*" >&2
+  exit 1
+}

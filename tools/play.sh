@@ -1,0 +1,11 @@
+#!/usr/bin/env bash
+# Installs what is missing, builds the game (Release) and starts it from the folder that holds
+# data/.
+set -euo pipefail
+top=$(cd "$(dirname "$0")/.." && pwd)
+bash "$top/tools/install-deps.sh" play
+cmake -S "$top" -B "$top/build-release" -DCMAKE_BUILD_TYPE=Release \
+  -DPUCHIMERAN_TESTS=OFF -DPUCHIMERAN_BENCH=OFF >/dev/null
+cmake --build "$top/build-release" --target puchimeran -j "$(nproc)"
+cd "$top"
+exec "$top/build-release/puchimeran"
