@@ -27,9 +27,27 @@ float GridCoordinate(int index, float blockCoordinate) {
   return static_cast<float>(index) * kBurstStep + (blockCoordinate - kBurstOffset);
 }
 
-// Launches one piece from the first free debris record at `at`; a full pool skips the piece.
-void LaunchPiece(const Vector& at) {
-  BodyRecord* piece = FindFreeRecord(g_debris->records);
+// Finds free debris records for the bursts of one update. Each piece takes the first free
+// record counting from the first one. Nothing frees a debris record while the blocks update, so
+// every record before the one last taken is still in use and the scan may start right after it:
+// the same record, without rereading the ones taken before (a clear-all frame bursts every
+// block in flight, up to 7,000 pieces, in one update).
+class DebrisScan {
+ public:
+  BodyRecord* NextFree() {
+    std::vector<BodyRecord>& pieces = g_debris->records;
+    while (next_ < pieces.size() && pieces[next_].active) ++next_;
+    if (next_ == pieces.size()) return nullptr;
+    return &pieces[next_++];
+  }
+
+ private:
+  std::size_t next_ = 0;
+};
+
+// Launches one piece at `at` from the first free debris record; a full pool skips the piece.
+void LaunchPiece(DebrisScan& scan, const Vector& at) {
+  BodyRecord* piece = scan.NextFree();
   if (piece == nullptr) return;
   piece->active = true;
   piece->position = at;
@@ -43,23 +61,24 @@ void LaunchPiece(const Vector& at) {
   KitSetModelVisible(piece->model, 1);
 }
 
-void Burst(const Vector& block) {
+// Pieces are launched i outermost, then j, then k.
+void Burst(DebrisScan& scan, const Vector& block) {
   for (int i = 0; i < kBurstGrid; ++i) {
     for (int j = 0; j < kBurstGrid; ++j) {
       for (int k = 0; k < kBurstGrid; ++k) {
-        LaunchPiece(Vector{GridCoordinate(i, block.x), GridCoordinate(j, block.y),
-                           GridCoordinate(k, block.z)});
+        LaunchPiece(scan, Vector{GridCoordinate(i, block.x), GridCoordinate(j, block.y),
+                                 GridCoordinate(k, block.z)});
       }
     }
   }
 }
 
-void Destroy(BodyRecord& block) {
+void Destroy(DebrisScan& scan, BodyRecord& block) {
   // 50 instead of 100 in the frame after a clear-all was taken.
   const std::int32_t points = 100 - 50 * g_clearAllTaken;
   g_score += points;
   KitSetModelVisible(block.model, 0);
-  Burst(block.position);
+  Burst(scan, block.position);
   block.active = false;
 }
 
@@ -80,9 +99,10 @@ void s_ブロック::Reset() {
 
 void s_ブロック::Update() {
   // Every record moves, free or not; a free record's position is overwritten at its launch.
+  DebrisScan scan;
   for (BodyRecord& record : records) {
     record.position.z = record.position.z - kAdvancePerUpdate;
-    if (record.active && record.hitPoints <= 0) Destroy(record);
+    if (record.active && record.hitPoints <= 0) Destroy(scan, record);
     if (record.position.z <= kExpiryZ) {
       record.active = false;
       KitSetModelVisible(record.model, 0);

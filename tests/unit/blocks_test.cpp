@@ -144,6 +144,36 @@ TEST_F(Blocks, ANearlyFullDebrisPoolGivesTheFirstPiecesTheFreeRecords) {
   }
 }
 
+TEST_F(Blocks, BurstsInOneUpdateTakeTheFreeDebrisRecordsInPoolOrder) {
+  // Every third record in use, and none free after the first 300 records: the first block's
+  // 125 pieces and the first 75 of the second fill the gaps in order; the rest are skipped.
+  std::vector<std::size_t> free;
+  for (std::size_t index = 0; index < g_debris->records.size(); ++index) {
+    const bool isFree = index < 300 && index % 3 != 0;
+    g_debris->records[index].active = !isFree;
+    if (isFree) free.push_back(index);
+  }
+  ASSERT_EQ(free.size(), 200u);
+  SpentBlock(2, Vector{-2.0f, 5.0f, 30.0f});
+  SpentBlock(9, Vector{4.0f, 5.0f, 70.0f});
+  g_blocks->Update();
+  EXPECT_EQ(g_score, 200);
+  const Vector blocks[] = {{-2.0f, 5.0f, 30.0f - 0.2f}, {4.0f, 5.0f, 70.0f - 0.2f}};
+  for (std::size_t n = 0; n < free.size(); ++n) {
+    const BodyRecord& piece = g_debris->records[free[n]];
+    const Vector& at = blocks[n / 125];
+    const int grid = static_cast<int>(n % 125);
+    const float i = static_cast<float>(grid / 25);
+    const float j = static_cast<float>(grid / 5 % 5);
+    const float k = static_cast<float>(grid % 5);
+    ASSERT_TRUE(piece.active) << n;
+    EXPECT_EQ(piece.position, (Vector{i * 0.4f + (at.x - 1.0f), j * 0.4f + (at.y - 1.0f),
+                                      k * 0.4f + (at.z - 1.0f)}))
+        << n;
+  }
+  EXPECT_EQ(device_->randomDraws, 200 * 6);
+}
+
 TEST_F(Blocks, AFullDebrisPoolStillScoresAndHidesTheBlock) {
   MarkAllDebrisActive();
   BodyRecord& block = SpentBlock(0, Vector{0.0f, 5.0f, 50.0f});
