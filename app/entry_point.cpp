@@ -3,9 +3,7 @@
 #include "app/frame_loop.h"
 #include "app/log.h"
 #include "app/messages.h"
-#include "field/armed_blocks.h"
-#include "field/blocks.h"
-#include "field/debris.h"
+#include "field/field_pools.h"
 #include "platform/kit.h"
 
 namespace {
@@ -17,15 +15,7 @@ constexpr int kDrawAreaHeightReduction = 80;
 // Everything the game builds after the kit is ready; returns the ship's model.
 ModelHandle BuildWorld() {
   const ModelHandle blockModel = kNoModel;  // the model loader provides it
-
-  // Every pool instance is duplicated here, before play.
-  g_blocks = std::make_shared<s_ブロック>(blockModel);
-  g_blocks->Reset();
-  g_debris = std::make_shared<s_砕けたブロック>(blockModel);
-  g_debris->Reset();
-  g_armedBlocks = std::make_shared<s_武装ブロック>(blockModel);
-  g_armedBlocks->Reset();
-
+  BuildFieldPools(blockModel);
   return kNoModel;
 }
 

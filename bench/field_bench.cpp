@@ -10,6 +10,7 @@
 #include "field/armed_blocks.h"
 #include "field/blocks.h"
 #include "field/debris.h"
+#include "field/field_pools.h"
 #include "platform/headless_device.h"
 #include "platform/kit.h"
 #include "platform/kit_context.h"
@@ -33,12 +34,7 @@ Snapshot BuildFullField() {
   platform::InstallHeadlessDevice();
   const ModelHandle cube =
       platform::Kit().models.AddMesh(platform::MakeCubeMesh(0.1f, ColourF{0.5f, 0.5f, 0.5f, 1.0f}));
-  g_blocks = std::make_shared<s_ブロック>(cube);
-  g_blocks->Reset();
-  g_debris = std::make_shared<s_砕けたブロック>(cube);
-  g_debris->Reset();
-  g_armedBlocks = std::make_shared<s_武装ブロック>(cube);
-  g_armedBlocks->Reset();
+  BuildFieldPools(cube);
 
   std::int32_t n = 0;
   for (BodyRecord& block : g_blocks->records) {

@@ -22,24 +22,23 @@ std::int32_t DrawKind() {
   return kClearAllKind;
 }
 
-// The colour of the armament the kind hands over; white for clear-all.
-ColourF KindColour(std::int32_t kind) {
-  switch (kind) {
-    case 1:
-      return KitColourF(0.76f, 0.0f, 0.2f, 1.0f);
-    case 2:
-      return KitColourF(0.447f, 0.427f, 0.247f, 1.0f);
-    case 3:
-      return KitColourF(0.666f, 0.341f, 0.29f, 1.0f);
-    case 11:
-      return KitColourF(0.654f, 0.741f, 0.0f, 1.0f);
-    case 12:
-      return KitColourF(0.541f, 0.741f, 0.749f, 1.0f);
-    case 13:
-      return KitColourF(0.529f, 0.463f, 0.635f, 1.0f);
-    default:
-      return KitColourF(1.0f, 1.0f, 1.0f, 1.0f);
+// Each kind shows the colour of the armament it hands over, as its shots do.
+struct KindColour {
+  std::int32_t kind;
+  float r, g, b;
+};
+constexpr KindColour kKindColours[] = {
+    {1, 0.76f, 0.0f, 0.2f},     {2, 0.447f, 0.427f, 0.247f},  {3, 0.666f, 0.341f, 0.29f},
+    {11, 0.654f, 0.741f, 0.0f}, {12, 0.541f, 0.741f, 0.749f}, {13, 0.529f, 0.463f, 0.635f},
+};
+
+// White unless the kind names an armament (clear-all stays white).
+ColourF ColourOfKind(std::int32_t kind) {
+  ColourF colour = KitColourF(1.0f, 1.0f, 1.0f, 1.0f);
+  for (const KindColour& entry : kKindColours) {
+    if (entry.kind == kind) colour = KitColourF(entry.r, entry.g, entry.b, 1.0f);
   }
+  return colour;
 }
 
 void Launch(BodyRecord& block) {
@@ -51,7 +50,7 @@ void Launch(BodyRecord& block) {
   block.angularVelocity.y = DrawSpread(kSpinCentre, kSpin);
   block.angularVelocity.z = DrawSpread(kSpinCentre, kSpin);
   // A record may be reused for another kind, so the colour is set at every launch.
-  const ColourF colour = KindColour(block.kind);
+  const ColourF colour = ColourOfKind(block.kind);
   KitSetMaterialDiffuse(block.model, 0, colour);
   KitSetMaterialAmbient(block.model, 0, colour);
   KitSetMaterialSpecular(block.model, 0, colour);

@@ -9,21 +9,13 @@
 #include "field/armed_blocks.h"
 #include "field/blocks.h"
 #include "field/debris.h"
+#include "field/field_pools.h"
 #include "platform/headless_device.h"
 #include "platform/kit.h"
 #include "platform/kit_context.h"
 #include "play/game_state.h"
 
 namespace field_test {
-
-inline void BuildPools(ModelHandle blockModel) {
-  g_blocks = std::make_shared<s_ブロック>(blockModel);
-  g_blocks->Reset();
-  g_debris = std::make_shared<s_砕けたブロック>(blockModel);
-  g_debris->Reset();
-  g_armedBlocks = std::make_shared<s_武装ブロック>(blockModel);
-  g_armedBlocks->Reset();
-}
 
 inline const platform::Instance& InstanceOf(const BodyRecord& record) {
   const platform::Instance* instance = platform::Kit().models.Find(record.model);
@@ -44,7 +36,7 @@ class FieldTest : public ::testing::Test {
     device_ = &platform::InstallHeadlessDevice();
     blockModel_ = platform::Kit().models.AddMesh(
         platform::MakeCubeMesh(0.1f, ColourF{0.5f, 0.5f, 0.5f, 1.0f}));
-    BuildPools(blockModel_);
+    BuildFieldPools(blockModel_);
     g_score = 0;
     g_clearAllTaken = 0;
   }

@@ -89,7 +89,7 @@ TEST(FieldPools, StartUpBuildsBlocksThenDebrisThenArmedBlocksAndResetsThem) {
 
 TEST(FieldPools, WithoutABlockModelEveryRecordHoldsNoInstanceAndThePoolsStillRun) {
   platform::InstallHeadlessDevice();
-  field_test::BuildPools(kNoModel);
+  BuildFieldPools(kNoModel);
   for (const BodyRecord& record : g_blocks->records) EXPECT_EQ(record.model, kNoModel);
   g_blocks->Update();
   EXPECT_EQ(ActiveCount(g_blocks->records), 1);

@@ -96,7 +96,7 @@ class FrameLoop : public ::testing::Test {
     device_ = &platform::InstallHeadlessDevice();
     KitSetScreenMode(640, 480, 32, 60);
     ASSERT_EQ(KitInit(), 0);
-    field_test::BuildPools(kNoModel);  // as start-up leaves them
+    BuildFieldPools(kNoModel);  // as start-up leaves them
   }
   platform::HeadlessDevice* device_ = nullptr;
 };
@@ -133,7 +133,7 @@ TEST_F(FrameLoop, EveryFrameIsPacedAndReadsTheKeyboardOnce) {
 }
 
 TEST_F(FrameLoop, PoolsMoveOnlyInPlayingFramesAndAreDrawnInEveryFrame) {
-  field_test::BuildPools(
+  BuildFieldPools(
       platform::Kit().models.AddMesh(platform::MakeCubeMesh(0.1f, ColourF{1, 1, 1, 1})));
   BodyRecord& block = g_blocks->records[5];
   block.active = true;
