@@ -1,4 +1,5 @@
-// Random values shared by the launches of blocks, armed blocks and debris pieces.
+// What the launches of blocks, armed blocks and debris pieces share: the far end of the field,
+// the travel toward the camera, and the random lane and spread values.
 #pragma once
 
 #include <cstdint>
