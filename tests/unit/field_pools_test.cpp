@@ -78,6 +78,9 @@ TEST(FieldPools, StartUpBuildsBlocksThenDebrisThenArmedBlocksAndResetsThem) {
     ++runs.back().second;
   }
   const std::vector<std::pair<std::string, int>> expected = {{"20", 128}, {"4", 16000}, {"15", 12}};
+  // The armaments' shot instances, built after the pools, may follow.
+  ASSERT_GE(runs.size(), expected.size());
+  runs.resize(expected.size());
   EXPECT_EQ(runs, expected);
   ASSERT_TRUE(g_blocks && g_debris && g_armedBlocks);
   EXPECT_EQ(g_blocks->spawnCountdown, 0);
