@@ -3,6 +3,7 @@
 #include "app/frame_loop.h"
 #include "app/log.h"
 #include "app/messages.h"
+#include "field/field_pools.h"
 #include "platform/kit.h"
 
 namespace {
@@ -13,6 +14,8 @@ constexpr int kDrawAreaHeightReduction = 80;
 
 // Everything the game builds after the kit is ready; returns the ship's model.
 ModelHandle BuildWorld() {
+  const ModelHandle blockModel = kNoModel;  // the model loader provides it
+  BuildFieldPools(blockModel);
   return kNoModel;
 }
 

@@ -3,7 +3,11 @@
 #include <limits>
 
 #include "app/clock.h"
+#include "field/armed_blocks.h"
+#include "field/blocks.h"
+#include "field/debris.h"
 #include "platform/kit.h"
+#include "play/game_state.h"
 
 std::array<std::uint8_t, kKeyCount> keySnapshot{};
 
@@ -39,6 +43,15 @@ void RunFrameLoop(ModelHandle playerModel) {
     const std::int64_t frameStartNs = NowNs();
     KitClearScreen();
     KitReadKeyboard(keySnapshot.data());
+    // The playing branch: the world moves only while a game runs; it is drawn in every frame.
+    if (g_playing) {
+      g_blocks->Update();
+      g_debris->Update();
+      g_armedBlocks->Update();
+    }
+    g_blocks->Draw();
+    g_debris->Draw();
+    g_armedBlocks->Draw();
     WaitForFrameEnd(frameStartNs);
     KitPresent();
     if (KitPumpMessages() == -1) return;

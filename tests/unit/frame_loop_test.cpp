@@ -5,6 +5,7 @@
 
 #include "app/clock.h"
 #include "app/frame_loop.h"
+#include "field_fixture.h"
 #include "platform/kit.h"
 #include "test_support.h"
 
@@ -95,6 +96,7 @@ class FrameLoop : public ::testing::Test {
     device_ = &platform::InstallHeadlessDevice();
     KitSetScreenMode(640, 480, 32, 60);
     ASSERT_EQ(KitInit(), 0);
+    BuildFieldPools(kNoModel);  // as start-up leaves them
   }
   platform::HeadlessDevice* device_ = nullptr;
 };
@@ -128,6 +130,40 @@ TEST_F(FrameLoop, EveryFrameIsPacedAndReadsTheKeyboardOnce) {
   RunFrameLoop(kNoModel);
   EXPECT_GE(shortest, kBudgetNs);
   EXPECT_EQ(keySnapshot[0x2E], 1);  // the last frame read the keys the ninth present left
+}
+
+TEST_F(FrameLoop, PoolsMoveOnlyInPlayingFramesAndAreDrawnInEveryFrame) {
+  BuildFieldPools(
+      platform::Kit().models.AddMesh(platform::MakeCubeMesh(0.1f, ColourF{1, 1, 1, 1})));
+  BodyRecord& block = g_blocks->records[5];
+  block.active = true;
+  block.position.z = 50.0f;
+  KitSetModelVisible(block.model, 1);
+  struct Seen {
+    std::size_t drawn;
+    float z;
+  };
+  std::vector<Seen> seen;
+  // Three title frames, then two playing frames.
+  device_->onPresent = [&](platform::HeadlessDevice& d, const platform::FrameScene& scene) {
+    seen.push_back({scene.drawList->models.size(), block.position.z});
+    if (d.presentCount == 3) g_playing = true;
+    if (d.presentCount == 5) d.quitRequested = true;
+  };
+  RunFrameLoop(kNoModel);
+  g_playing = false;
+
+  ASSERT_EQ(seen.size(), 5u);
+  for (int frame = 0; frame < 3; ++frame) {
+    EXPECT_EQ(seen[frame].drawn, 1u) << frame;
+    EXPECT_EQ(seen[frame].z, 50.0f) << frame;
+  }
+  // The first playing update launches a block at once (the countdown starts at 0).
+  EXPECT_EQ(seen[3].drawn, 2u);
+  EXPECT_EQ(seen[4].z, 50.0f - 0.2f - 0.2f);
+  EXPECT_EQ(g_blocks->spawnCountdown, 9);
+  EXPECT_EQ(g_debris->records[0].velocity.y, 0.0f - 0.005f - 0.005f);
+  EXPECT_EQ(g_armedBlocks->spawnCountdown, 98);
 }
 
 }  // namespace
