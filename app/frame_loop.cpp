@@ -3,7 +3,9 @@
 #include <limits>
 
 #include "app/clock.h"
+#include "armament/armament_lists.h"
 #include "platform/kit.h"
+#include "play/game_state.h"
 
 std::array<std::uint8_t, kKeyCount> keySnapshot{};
 
@@ -39,6 +41,12 @@ void RunFrameLoop(ModelHandle playerModel) {
     const std::int64_t frameStartNs = NowNs();
     KitClearScreen();
     KitReadKeyboard(keySnapshot.data());
+    if (g_playing) {
+      ArmamentAt(g_mainArmaments, g_mainArmament).Update();
+      ArmamentAt(g_subArmaments, g_subArmament).Update();
+    }
+    ArmamentAt(g_mainArmaments, g_mainArmament).Draw();
+    ArmamentAt(g_subArmaments, g_subArmament).Draw();
     WaitForFrameEnd(frameStartNs);
     KitPresent();
     if (KitPumpMessages() == -1) return;

@@ -1,10 +1,14 @@
 #include <gtest/gtest.h>
 
 #include <cstdint>
+#include <cstdio>
 #include <limits>
+#include <string>
+#include <vector>
 
 #include "app/clock.h"
 #include "app/frame_loop.h"
+#include "armament_fixture.h"
 #include "platform/kit.h"
 #include "test_support.h"
 
@@ -95,8 +99,21 @@ class FrameLoop : public ::testing::Test {
     device_ = &platform::InstallHeadlessDevice();
     KitSetScreenMode(640, 480, 32, 60);
     ASSERT_EQ(KitInit(), 0);
+    blockModel_ = platform::Kit().models.AddMesh(
+        platform::MakeCubeMesh(0.1f, ColourF{1.0f, 1.0f, 1.0f, 1.0f}));
+    g_blocks = std::make_shared<s_ブロック>(blockModel_);
+    FillArmamentLists(blockModel_);
+  }
+  void TearDown() override {
+    g_mainArmaments.clear();
+    g_subArmaments.clear();
+    g_blocks.reset();
+    g_playing = false;
+    g_mainArmament = 0;
+    g_subArmament = 0;
   }
   platform::HeadlessDevice* device_ = nullptr;
+  ModelHandle blockModel_ = kNoModel;
 };
 
 TEST_F(FrameLoop, ClosingBeforeTheFirstFrameDrawsNothing) {
@@ -128,6 +145,46 @@ TEST_F(FrameLoop, EveryFrameIsPacedAndReadsTheKeyboardOnce) {
   RunFrameLoop(kNoModel);
   EXPECT_GE(shortest, kBudgetNs);
   EXPECT_EQ(keySnapshot[0x2E], 1);  // the last frame read the keys the ninth present left
+}
+
+// The handles that Update showed (put in flight) during one run, in call order.
+std::vector<int> ShownHandles(const std::vector<std::string>& trace) {
+  std::vector<int> handles;
+  for (const std::string& call : trace) {
+    int handle = 0;
+    if (std::sscanf(call.c_str(), "KitSetModelVisible(%d, 1)", &handle) == 1 &&
+        call.ends_with(", 1)")) {
+      handles.push_back(handle);
+    }
+  }
+  return handles;
+}
+
+TEST_F(FrameLoop, PlayingFramesStepTheCurrentMainThenSubArmamentAndEveryFrameDrawsThem) {
+  g_playing = true;
+  g_mainArmament = 2;  // giant shot: one shot
+  g_subArmament = 3;   // side spread: six shots
+  std::vector<std::size_t> drawn;
+  device_->onPresent = [&](platform::HeadlessDevice& d, const platform::FrameScene& scene) {
+    drawn.push_back(scene.drawList->models.size());
+    if (d.presentCount == 1) g_playing = false;  // the game ends: the next frames only draw
+    if (d.presentCount == 3) d.quitRequested = true;
+  };
+  platform::Kit().tracing = true;
+  RunFrameLoop(kNoModel);
+
+  const std::vector<ShotRecord>& main = ShotsOf(*g_mainArmaments[2]);
+  const std::vector<ShotRecord>& sub = ShotsOf(*g_subArmaments[3]);
+  std::vector<int> expected = {main[0].model};
+  for (std::size_t i = 0; i < 6; ++i) expected.push_back(sub[i].model);
+  EXPECT_EQ(ShownHandles(platform::Kit().trace), expected);
+  EXPECT_EQ(drawn, (std::vector<std::size_t>{7, 7, 7}));
+  EXPECT_EQ(main[0].position, PlayerPosition()) << "fired once, never moved";
+  EXPECT_EQ(ActiveShots(sub), 6);
+  for (const auto& other : {g_mainArmaments[0], g_mainArmaments[1], g_mainArmaments[3],
+                            g_subArmaments[1], g_subArmaments[2]}) {
+    EXPECT_EQ(other->fireCountdown, 0) << "only the current armaments are stepped";
+  }
 }
 
 }  // namespace

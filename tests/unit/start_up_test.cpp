@@ -1,10 +1,14 @@
 #include <gtest/gtest.h>
 
 #include <string>
+#include <typeinfo>
 #include <vector>
 
 #include "app/entry_point.h"
 #include "app/messages.h"
+#include "armament/armament_lists.h"
+#include "armament/main_armaments.h"
+#include "armament/sub_armaments.h"
 #include "platform/kit.h"
 #include "platform/text_encoding.h"
 #include "test_support.h"
@@ -16,7 +20,8 @@ using test_support::SplitCrLf;
 
 std::vector<std::string> Messages(const std::string& out) {
   std::vector<std::string> messages;
-  for (const std::string& line : SplitCrLf(out)) messages.push_back(line.substr(line.find('\t') + 1));
+  for (const std::string& line : SplitCrLf(out))
+    messages.push_back(line.substr(line.find('\t') + 1));
   return messages;
 }
 
@@ -27,7 +32,8 @@ std::vector<std::string> ShiftJis(std::initializer_list<const char*> messages) {
 }
 
 // The recorded calls from the first up to (not including) the first call named `stop`.
-std::vector<std::string> CallsBefore(const std::vector<std::string>& trace, const std::string& stop) {
+std::vector<std::string> CallsBefore(const std::vector<std::string>& trace,
+                                     const std::string& stop) {
   std::vector<std::string> calls;
   for (const std::string& call : trace) {
     if (call.rfind(stop, 0) == 0) break;
@@ -48,7 +54,8 @@ TEST(StartUp, ConfiguresTheKitInOrderThenRunsAndShutsDown) {
       "KitSetPresentVsync(1)",
       "KitAllowSecondInstance(1)",
       "KitSetClearColour(0, 0, 64, 0)",
-      "KitSetWindowTitle(\"ぷちめらん！　　　 [タイトルバーをダブルクリックで画面いっぱい使えます]\")",
+      "KitSetWindowTitle(\"ぷちめらん！　　　 "
+      "[タイトルバーをダブルクリックで画面いっぱい使えます]\")",
       "KitSetWindowed(1)",
       "KitSetWindowFrameStyle(7)",
       "KitGetDisplaySize()",
@@ -119,6 +126,30 @@ TEST(StartUp, AWindowThatCannotOpenFailsTheSameWay) {
   CaptureStdout out;
   EXPECT_EQ(RunProgram(), -1);
   EXPECT_EQ(Messages(out.Text()).back(), platform::ToShiftJis(kMessageKitFailed));
+}
+
+TEST(StartUp, BuildsTheArmamentListsInTheirIndexOrder) {
+  auto& device = platform::InstallHeadlessDevice();
+  device.quitRequested = true;
+  g_mainArmaments.clear();
+  g_subArmaments.clear();
+  CaptureStdout out;
+  EXPECT_EQ(RunProgram(), 0);
+
+  const std::type_info* mains[] = {&typeid(s_初期武装), &typeid(s_正面直線弾),
+                                   &typeid(s_正面巨大弾), &typeid(s_正面拡散弾)};
+  const std::type_info* subs[] = {&typeid(s_subなし), &typeid(s_投射ボム), &typeid(s_拡散投射ボム),
+                                  &typeid(s_横拡散弾)};
+  ASSERT_EQ(g_mainArmaments.size(), 4u);
+  ASSERT_EQ(g_subArmaments.size(), 4u);
+  for (std::size_t i = 0; i < 4; ++i) {
+    EXPECT_EQ(typeid(*g_mainArmaments[i]), *mains[i]) << i;
+    EXPECT_EQ(typeid(*g_subArmaments[i]), *subs[i]) << i;
+    EXPECT_EQ(g_mainArmaments[i]->fireCountdown, 0);
+    EXPECT_EQ(g_subArmaments[i]->fireCountdown, 0);
+  }
+  g_mainArmaments.clear();
+  g_subArmaments.clear();
 }
 
 }  // namespace
