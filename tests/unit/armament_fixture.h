@@ -47,11 +47,11 @@ inline void FillArmamentLists(ModelHandle source) {
                     std::make_shared<s_拡散投射ボム>(source), std::make_shared<s_横拡散弾>(source)};
 }
 
+// Where the fixture puts the ship: base (1.5, 5, 2) plus offsets (0.25, -0.5).
+inline constexpr Vector kShip{1.75f, 5.0f, 1.5f};
+
 class ArmamentTest : public ::testing::Test {
  protected:
-  // The ship stands at (1.75, 5, 1.5): base (1.5, 5, 2) plus offsets (0.25, -0.5).
-  static constexpr Vector kShip{1.75f, 5.0f, 1.5f};
-
   void SetUp() override {
     device_ = &platform::InstallHeadlessDevice();
     blockModel_ = platform::Kit().models.AddMesh(
