@@ -95,7 +95,9 @@ TEST_F(Volley, AFullPoolDropsTheRestOfTheVolleyButStillReloads) {
   EXPECT_EQ(side.shots[59].velocity, (Vector{-1.0f, 0.0f, -0.1f}));
 }
 
-float Scatter(int r) { return static_cast<float>(r - 128) / 127.0f * 0.05f; }
+float Scatter(int r) {
+  return static_cast<float>(r - 128) / 127.0f * 0.05f;
+}
 
 TEST_F(Volley, SpreadBombsDrawXThenZForEachBombInOrder) {
   s_拡散投射ボム bombs(blockModel_);
