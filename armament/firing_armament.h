@@ -79,6 +79,14 @@ class FiringArmament : public Family {
  protected:
   FiringArmament(ModelHandle source, const ShotLook& look) { BuildShots(shots, source, look); }
 
+  // Runs `step` (move, scan the blocks, retire) on every shot in flight, in pool order.
+  template <class Step>
+  void ForEachShotInFlight(Step step) {
+    for (ShotRecord& shot : shots) {
+      if (shot.active) step(shot);
+    }
+  }
+
   // Counts the countdown down; at zero reloads it with `interval` and says a volley is due. The
   // reload happens whether or not the volley finds free records.
   bool VolleyDue(std::int32_t interval) {

@@ -28,8 +28,7 @@ s_投射ボム::s_投射ボム(ModelHandle source)
     : FiringArmament(source, ShotLook{2, 0.654f, 0.741f, 0.0f, 3.0f}) {}
 
 void s_投射ボム::Update() {
-  for (ShotRecord& bomb : shots) {
-    if (!bomb.active) continue;
+  ForEachShotInFlight([](ShotRecord& bomb) {
     bomb.position.z += 0.6f;
     bomb.velocity.y -= kPull;
     bomb.position.y += bomb.velocity.y;
@@ -37,17 +36,15 @@ void s_投射ボム::Update() {
         bomb, [](Vector block, Vector shot) { return HoldsBomb(block, shot, 1.0f); },
         [&bomb](BodyRecord&) { Splash(bomb.position, 8.0f, 100); });
     if (bomb.position.y <= kFloorY || bomb.position.z >= 75.0f) Retire(bomb);
-  }
-  if (!VolleyDue(60)) return;
-  Fire(PlayerPosition(), [](Vector& velocity) { velocity.y = 0.3f; });
+  });
+  if (VolleyDue(60)) Fire(PlayerPosition(), [](Vector& velocity) { velocity.y = 0.3f; });
 }
 
 s_拡散投射ボム::s_拡散投射ボム(ModelHandle source)
     : FiringArmament(source, ShotLook{32, 0.541f, 0.741f, 0.749f, 3.0f}) {}
 
 void s_拡散投射ボム::Update() {
-  for (ShotRecord& bomb : shots) {
-    if (!bomb.active) continue;
+  ForEachShotInFlight([](ShotRecord& bomb) {
     bomb.position.x += bomb.velocity.x;
     bomb.velocity.y -= kPull;
     bomb.position.z += bomb.velocity.z;
@@ -56,8 +53,8 @@ void s_拡散投射ボム::Update() {
     ScanBlocks(
         bomb, [](Vector block, Vector shot) { return HoldsBomb(block, shot, 2.0f); },
         [&bomb](BodyRecord&) { Splash(bomb.position, 6.0f, 50); });
-    if (bomb.position.y <= kFloorY) Retire(bomb);
-  }
+    if (bomb.position.y <= kFloorY) Retire(bomb);  // however far it went on x or z
+  });
   if (!VolleyDue(60)) return;
   const Vector p = PlayerPosition();
   for (int i = 0; i < 8; ++i) {
@@ -74,14 +71,13 @@ s_横拡散弾::s_横拡散弾(ModelHandle source)
     : FiringArmament(source, ShotLook{60, 0.529f, 0.463f, 0.635f, 2.0f}) {}
 
 void s_横拡散弾::Update() {
-  for (ShotRecord& shot : shots) {
-    if (!shot.active) continue;
+  ForEachShotInFlight([](ShotRecord& shot) {
     shot.position.x += shot.velocity.x;
     shot.position.y += shot.velocity.y;  // never written: stays 0
     shot.position.z += shot.velocity.z;
     HitFlat(shot, 35);
     if (shot.position.x <= -kSideLimitX || shot.position.x >= kSideLimitX) Retire(shot);
-  }
+  });
   if (!VolleyDue(20)) return;
   // Those flying toward +x start on the ship's -x side and the others on its +x side, so both
   // sets cross the ship's line in their first update.
