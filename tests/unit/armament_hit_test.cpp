@@ -173,6 +173,20 @@ const WindowCase kWindowCases[] = {
      false, true},
 };
 
+// Where a shot of `shooter` that starts at `start` is after its move.
+Vector Moved(const Shooter& shooter, Vector start) {
+  ShotRecord moved{true, kNoModel, start, shooter.velocity};
+  shooter.move(moved);
+  return moved.position;
+}
+
+const Shooter& Find(const char* name) {
+  for (const Shooter& shooter : kShooters) {
+    if (std::string(shooter.name) == name) return shooter;
+  }
+  throw std::invalid_argument(name);
+}
+
 using HitWindow = ArmamentTest;
 
 // Puts record 0 of a fresh armament in flight at `position`, with no volley due.
@@ -189,9 +203,7 @@ ShotRecord& Arm(s_武装& armament, Vector position, Vector velocity) {
 TEST_F(HitWindow, EveryBoundIsInclusiveAndTheNextFloatBeyondIsOutside) {
   const Vector start{18.5f, 5.5f, 25.0f};
   for (const Shooter& shooter : kShooters) {
-    ShotRecord moved{true, kNoModel, start, shooter.velocity};
-    shooter.move(moved);
-    const Vector s = moved.position;
+    const Vector s = Moved(shooter, start);
     for (const WindowCase& c : kWindowCases) {
       if (c.heightOnly && shooter.below == 0) continue;
       g_blocks = std::make_shared<s_ブロック>(blockModel_);
@@ -214,9 +226,8 @@ TEST_F(HitWindow, AFlatWindowIgnoresHeight) {
     if (shooter.below != 0) continue;
     const auto armament = shooter.make(blockModel_);
     Arm(*armament, Vector{0.0f, 5.0f, 20.0f}, shooter.velocity);
-    ShotRecord moved{true, kNoModel, Vector{0.0f, 5.0f, 20.0f}, shooter.velocity};
-    shooter.move(moved);
-    PlaceBlock(0, Vector{moved.position.x, 45.0f, moved.position.z});
+    const Vector s = Moved(shooter, Vector{0.0f, 5.0f, 20.0f});
+    PlaceBlock(0, Vector{s.x, 45.0f, s.z});
     armament->Update();
     EXPECT_EQ(HitPoints(0), shooter.leftAfterHit) << shooter.name;
   }
@@ -234,9 +245,7 @@ TEST_F(HitWindow, BlocksOutOfPlayOrWithoutHitPointsAreNotHitAndDoNotStopTheShot)
       g_blocks = std::make_shared<s_ブロック>(blockModel_);
       const auto armament = shooter.make(blockModel_);
       ShotRecord& shot = Arm(*armament, start, shooter.velocity);
-      ShotRecord moved{true, kNoModel, start, shooter.velocity};
-      shooter.move(moved);
-      PlaceBlock(3, moved.position, target.hitPoints).active = target.active;
+      PlaceBlock(3, Moved(shooter, start), target.hitPoints).active = target.active;
       armament->Update();
       EXPECT_EQ(HitPoints(3), target.hitPoints) << shooter.name;
       EXPECT_TRUE(shot.active) << shooter.name << " " << target.active << target.hitPoints;
@@ -252,9 +261,7 @@ TEST_F(HitWindow, AShotHoldingTwoBlocksDamagesBoth) {
     const auto armament = shooter.make(blockModel_);
     const Vector start{18.5f, 5.0f, 20.0f};  // all bounds exact in float
     ShotRecord& shot = Arm(*armament, start, shooter.velocity);
-    ShotRecord moved{true, kNoModel, start, shooter.velocity};
-    shooter.move(moved);
-    const Vector s = moved.position;
+    const Vector s = Moved(shooter, start);
     PlaceBlock(10, Vector{s.x - 1.0f, 5.0f, s.z});
     PlaceBlock(11, Vector{s.x + 4.0f, 5.0f, s.z});  // out of reach
     PlaceBlock(12, Vector{s.x + 1.0f, 5.0f, s.z});
@@ -264,20 +271,6 @@ TEST_F(HitWindow, AShotHoldingTwoBlocksDamagesBoth) {
     EXPECT_EQ(HitPoints(12), shooter.leftAfterHit) << shooter.name;
     EXPECT_FALSE(shot.active);
   }
-}
-
-// Where a shot of `shooter` that starts at `start` is after its move.
-Vector Moved(const Shooter& shooter, Vector start) {
-  ShotRecord moved{true, kNoModel, start, shooter.velocity};
-  shooter.move(moved);
-  return moved.position;
-}
-
-const Shooter& Find(const char* name) {
-  for (const Shooter& shooter : kShooters) {
-    if (std::string(shooter.name) == name) return shooter;
-  }
-  throw std::invalid_argument(name);
 }
 
 using Splash = ArmamentTest;
