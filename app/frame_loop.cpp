@@ -3,6 +3,7 @@
 #include <limits>
 
 #include "app/clock.h"
+#include "armament/armament_lists.h"
 #include "field/armed_blocks.h"
 #include "field/blocks.h"
 #include "field/debris.h"
@@ -43,8 +44,11 @@ void RunFrameLoop(ModelHandle playerModel) {
     const std::int64_t frameStartNs = NowNs();
     KitClearScreen();
     KitReadKeyboard(keySnapshot.data());
-    // The playing branch: the world moves only while a game runs; it is drawn in every frame.
+    // The playing branch: shots move and hit first, then the world moves; it is drawn in every
+    // frame.
     if (g_playing) {
+      ArmamentAt(g_mainArmaments, g_mainArmament).Update();
+      ArmamentAt(g_subArmaments, g_subArmament).Update();
       g_blocks->Update();
       g_debris->Update();
       g_armedBlocks->Update();
@@ -52,6 +56,8 @@ void RunFrameLoop(ModelHandle playerModel) {
     g_blocks->Draw();
     g_debris->Draw();
     g_armedBlocks->Draw();
+    ArmamentAt(g_mainArmaments, g_mainArmament).Draw();
+    ArmamentAt(g_subArmaments, g_subArmament).Draw();
     WaitForFrameEnd(frameStartNs);
     KitPresent();
     if (KitPumpMessages() == -1) return;
