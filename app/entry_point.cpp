@@ -13,7 +13,10 @@ constexpr int kDrawAreaHeightReduction = 80;
 
 // Everything the game builds after the kit is ready; returns the ship's model.
 ModelHandle BuildWorld() {
-  return kNoModel;
+  const ModelHandle blockModel = KitLoadModel("data/model/block.mqo");
+  (void)blockModel;  // the source of every pool and shot instance
+  const ModelHandle playerModel = KitLoadModel("data/model/player.mqo");
+  return playerModel;
 }
 
 }  // namespace
