@@ -10,26 +10,28 @@
 #include <cstdio>
 #include <map>
 
+#if defined(__GLIBC__)
+#include <malloc.h>
+#endif
+
 namespace platform {
 
 namespace {
 
-// What one drawn instance contributes to one mesh part: 68 bytes.
+// What one drawn instance contributes to one mesh part: 64 bytes in four vertex attributes
+// (a software rasteriser fetches every attribute for every vertex, so fewer is faster).
 struct InstanceRecord {
-  float rows[3][4];          // the model transform's top three rows
-  std::uint8_t diffuse[4];   // material colours, 0..255 each
-  std::uint8_t ambient[4];
-  std::uint8_t specular[4];
-  std::uint8_t emissive[4];
-  float power;
+  float rows[3][4];  // the model transform's top three rows
+  // Material colours as RGBA bytes: diffuse; ambient with the specular power / 2 in its
+  // alpha byte; specular; emissive.
+  std::uint8_t colours[4][4];
 };
-static_assert(sizeof(InstanceRecord) == 68);
+static_assert(sizeof(InstanceRecord) == 64);
 
 // For a part whose material the mesh does not list: plain grey.
 const MaterialColours kNoMaterial{{0.8f, 0.8f, 0.8f, 1.0f}, {0.6f, 0.6f, 0.6f, 1.0f}, {}, {}, 1.0f};
 
-constexpr GLuint kPosition = 0, kNormal = 1, kUv = 2, kRows = 3, kDiffuse = 6, kAmbient = 7,
-                 kSpecular = 8, kEmissive = 9, kPower = 10;
+constexpr GLuint kPosition = 0, kNormal = 1, kUv = 2, kRows = 3, kColours = 6;
 
 // Lighting per vertex: the meshes are flat-shaded, so a face's light hardly varies across it,
 // and the fragment work (the bulk on a software rasteriser) stays one multiply and an add.
@@ -40,11 +42,7 @@ layout(location = 2) in vec2 aUv;
 layout(location = 3) in vec4 aRow0;
 layout(location = 4) in vec4 aRow1;
 layout(location = 5) in vec4 aRow2;
-layout(location = 6) in vec4 aDiffuse;
-layout(location = 7) in vec4 aAmbient;
-layout(location = 8) in vec4 aSpecular;
-layout(location = 9) in vec4 aEmissive;
-layout(location = 10) in float aPower;
+layout(location = 6) in uvec4 aColours;
 uniform mat4 uViewProjection;
 uniform vec3 uEye;
 uniform vec3 uToLight;
@@ -54,7 +52,15 @@ uniform vec3 uLightSpecular;
 out vec4 vLit;
 out vec3 vAdded;
 out vec2 vUv;
+vec4 Unpack(uint c) {
+  return vec4(uvec4(c, c >> 8, c >> 16, c >> 24) & 0xFFu) * (1.0 / 255.0);
+}
 void main() {
+  vec4 aDiffuse = Unpack(aColours.x);
+  vec4 aAmbient = Unpack(aColours.y);
+  vec3 aSpecular = Unpack(aColours.z).rgb;
+  vec3 aEmissive = Unpack(aColours.w).rgb;
+  float aPower = aAmbient.a * 510.0;
   vec4 p = vec4(aPosition, 1.0);
   vec3 world = vec3(dot(aRow0, p), dot(aRow1, p), dot(aRow2, p));
   vec3 n = normalize(vec3(dot(aRow0.xyz, aNormal), dot(aRow1.xyz, aNormal),
@@ -63,7 +69,7 @@ void main() {
   vec3 halfway = normalize(uToLight + normalize(uEye - world));
   float shine = lambert > 0.0 ? pow(max(dot(n, halfway), 0.0), max(aPower, 1.0)) : 0.0;
   vLit = vec4(uAmbient * aAmbient.rgb + uLightDiffuse * aDiffuse.rgb * lambert, aDiffuse.a);
-  vAdded = uLightSpecular * aSpecular.rgb * shine + aEmissive.rgb;
+  vAdded = uLightSpecular * aSpecular * shine + aEmissive;
   vUv = aUv;
   gl_Position = uViewProjection * vec4(world, 1.0);
 }
@@ -109,6 +115,15 @@ void PackColour(const ColourF& colour, std::uint8_t out[4]) {
   out[3] = Byte(colour.a);
 }
 
+void PackColours(const MaterialColours& colours, std::uint8_t out[4][4]) {
+  PackColour(colours.diffuse, out[0]);
+  PackColour(colours.ambient, out[1]);
+  PackColour(colours.specular, out[2]);
+  PackColour(colours.emissive, out[3]);
+  // Powers up to 510 in steps of 2; a modeller's 0 to 100 gives 0 to 400.
+  out[1][3] = Byte(colours.power / 510.0f);
+}
+
 // Decodes an image file into a texture; 0 when it is missing or unreadable, and the material is
 // then drawn untextured.
 GLuint LoadTexture(const std::string& path) {
@@ -139,11 +154,23 @@ GLuint LoadTexture(const std::string& path) {
   return texture;
 }
 
+// A software OpenGL driver allocates and frees large working buffers every frame. By default
+// the C library hands such blocks back to the system at once, and every frame then pays a page
+// fault for each page it touches anew, which cost more than half the frame with 16,000 debris
+// pieces. Keeping them in the heap makes that memory reusable instead.
+void KeepLargeBlocksInTheHeap() {
+#if defined(__GLIBC__)
+  mallopt(M_MMAP_THRESHOLD, 64 << 20);
+  mallopt(M_TRIM_THRESHOLD, 256 << 20);
+#endif
+}
+
 }  // namespace
 
 GlModelRenderer::~GlModelRenderer() { Destroy(); }
 
 bool GlModelRenderer::Create(std::string* error) {
+  KeepLargeBlocksInTheHeap();
   const GLuint vertex = CompileShader(GL_VERTEX_SHADER, kVertexShader, error);
   if (vertex == 0) return false;
   const GLuint fragment = CompileShader(GL_FRAGMENT_SHADER, kFragmentShader, error);
@@ -227,7 +254,7 @@ void GlModelRenderer::Upload(const ModelStore& store) {
     glBufferData(GL_ELEMENT_ARRAY_BUFFER,
                  static_cast<GLsizeiptr>(mesh.indices.size() * sizeof(std::uint32_t)),
                  mesh.indices.data(), GL_STATIC_DRAW);
-    for (GLuint attribute = kRows; attribute <= kPower; ++attribute) {
+    for (GLuint attribute = kRows; attribute <= kColours; ++attribute) {
       glEnableVertexAttribArray(attribute);
       glVertexAttribDivisor(attribute, 1);
     }
@@ -297,11 +324,7 @@ std::size_t GlModelRenderer::FillInstances(const FrameScene& scene) {
           material < draw.materialCount ? list.colours[draw.firstColour + material]
           : material < mesh.materials.size() ? mesh.materials[material].colours
                                              : kNoMaterial;
-      PackColour(colours.diffuse, record.diffuse);
-      PackColour(colours.ambient, record.ambient);
-      PackColour(colours.specular, record.specular);
-      PackColour(colours.emissive, record.emissive);
-      record.power = colours.power;
+      PackColours(colours, record.colours);
       records[slot + p * count] = record;
     }
   }
@@ -317,15 +340,8 @@ void GlModelRenderer::PointInstanceAttributes(std::size_t firstRecord) {
     glVertexAttribPointer(kRows + row, 4, GL_FLOAT, GL_FALSE, kStride,
                           at(offsetof(InstanceRecord, rows) + row * 4 * sizeof(float)));
   }
-  glVertexAttribPointer(kDiffuse, 4, GL_UNSIGNED_BYTE, GL_TRUE, kStride,
-                        at(offsetof(InstanceRecord, diffuse)));
-  glVertexAttribPointer(kAmbient, 4, GL_UNSIGNED_BYTE, GL_TRUE, kStride,
-                        at(offsetof(InstanceRecord, ambient)));
-  glVertexAttribPointer(kSpecular, 4, GL_UNSIGNED_BYTE, GL_TRUE, kStride,
-                        at(offsetof(InstanceRecord, specular)));
-  glVertexAttribPointer(kEmissive, 4, GL_UNSIGNED_BYTE, GL_TRUE, kStride,
-                        at(offsetof(InstanceRecord, emissive)));
-  glVertexAttribPointer(kPower, 1, GL_FLOAT, GL_FALSE, kStride, at(offsetof(InstanceRecord, power)));
+  glVertexAttribIPointer(kColours, 4, GL_UNSIGNED_INT, kStride,
+                         at(offsetof(InstanceRecord, colours)));
 }
 
 void GlModelRenderer::DrawMesh(std::size_t meshIndex, const Mesh& mesh) {

@@ -7,6 +7,7 @@
 #include <cstring>
 #include <filesystem>
 #include <fstream>
+#include <unordered_map>
 #include <utility>
 
 namespace platform {
@@ -542,9 +543,16 @@ void Parser::Finish() {
     part.material = static_cast<std::int32_t>(m);
     part.firstIndex = static_cast<std::uint32_t>(mesh.indices.size());
     part.indexCount = static_cast<std::uint32_t>(list.size());
+    // Corners a face shares (same place, normal and UV) become one vertex, so a quad is four
+    // vertices, not six: fewer vertices for the renderer to transform and light.
+    std::unordered_map<std::string_view, std::uint32_t> known;
+    known.reserve(list.size());
     for (const MeshVertex& vertex : list) {
-      mesh.indices.push_back(static_cast<std::uint32_t>(mesh.vertices.size()));
-      mesh.vertices.push_back(vertex);
+      const std::string_view key(reinterpret_cast<const char*>(&vertex), sizeof vertex);
+      const auto [found, added] =
+          known.emplace(key, static_cast<std::uint32_t>(mesh.vertices.size()));
+      if (added) mesh.vertices.push_back(vertex);
+      mesh.indices.push_back(found->second);
     }
     mesh.parts.push_back(part);
   }
