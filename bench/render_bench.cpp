@@ -10,6 +10,8 @@
 
 #include <cstdint>
 #include <cstdio>
+#include <cstdlib>
+#include <fstream>
 #include <string>
 #include <vector>
 
@@ -44,7 +46,9 @@ bool StartKit() {
   return true;
 }
 
-float Unit(std::int32_t r) { return (static_cast<float>(r) - 128.0f) / 127.0f; }
+float Unit(std::int32_t r) {
+  return (static_cast<float>(r) - 128.0f) / 127.0f;
+}
 
 // Every burst's pieces in the order a burst launches them: 5 x 5 x 5 per block.
 void BuildPieces(ModelHandle block) {
@@ -78,6 +82,16 @@ void DrawFrame(int pieces) {
   KitPresent();
   std::uint8_t pixel[4];
   platform::ReadDrawArea(*platform::Kit().device, 960, 500, 1, 1, pixel);
+}
+
+// The 16,000-piece frame as a PPM picture, to look at.
+void SaveScreenshot(const std::string& folder) {
+  DrawFrame(kMaxPieces);
+  std::vector<std::uint8_t> rgba(1920u * 1000u * 4u);
+  if (!platform::ReadDrawArea(*platform::Kit().device, 0, 0, 1920, 1000, rgba.data())) return;
+  std::ofstream out(folder + "/debris_16000.ppm", std::ios::binary);
+  out << "P6\n1920 1000\n255\n";
+  for (std::size_t i = 0; i < rgba.size(); i += 4) out.write(reinterpret_cast<char*>(&rgba[i]), 3);
 }
 
 void BM_Frame(benchmark::State& state) {
@@ -116,6 +130,7 @@ int main(int argc, char** argv) {
     return 1;
   }
   BuildPieces(block);
+  if (const char* folder = std::getenv("PUCHIMERAN_SCREENSHOT_DIR")) SaveScreenshot(folder);
   benchmark::RunSpecifiedBenchmarks();
   KitEnd();
   benchmark::Shutdown();

@@ -26,8 +26,7 @@ glm::mat4 ViewMatrix(const CameraState& camera) {
 }
 
 glm::mat4 ProjectionMatrix(const CameraState& camera, float aspect) {
-  return glm::perspectiveLH_NO(camera.verticalFov, aspect, camera.nearDistance,
-                               camera.farDistance);
+  return glm::perspectiveLH_NO(camera.verticalFov, aspect, camera.nearDistance, camera.farDistance);
 }
 
 glm::mat4 ModelMatrix(const Vector& position, const Vector& rotation, const Vector& scale) {

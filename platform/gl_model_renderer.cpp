@@ -167,7 +167,9 @@ void KeepLargeBlocksInTheHeap() {
 
 }  // namespace
 
-GlModelRenderer::~GlModelRenderer() { Destroy(); }
+GlModelRenderer::~GlModelRenderer() {
+  Destroy();
+}
 
 bool GlModelRenderer::Create(std::string* error) {
   KeepLargeBlocksInTheHeap();
@@ -220,7 +222,8 @@ void GlModelRenderer::ReleaseMeshes() {
     glDeleteBuffers(1, &mesh.vertexBuffer);
     glDeleteBuffers(1, &mesh.indexBuffer);
   }
-  if (!textures_.empty()) glDeleteTextures(static_cast<GLsizei>(textures_.size()), textures_.data());
+  if (!textures_.empty())
+    glDeleteTextures(static_cast<GLsizei>(textures_.size()), textures_.data());
   textures_.clear();
   meshes_.clear();
   uploadedStore_ = nullptr;
@@ -238,7 +241,8 @@ void GlModelRenderer::Upload(const ModelStore& store) {
     glBindVertexArray(gpu.vertexArray);
     glGenBuffers(1, &gpu.vertexBuffer);
     glBindBuffer(GL_ARRAY_BUFFER, gpu.vertexBuffer);
-    glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(mesh.vertices.size() * sizeof(MeshVertex)),
+    glBufferData(GL_ARRAY_BUFFER,
+                 static_cast<GLsizeiptr>(mesh.vertices.size() * sizeof(MeshVertex)),
                  mesh.vertices.data(), GL_STATIC_DRAW);
     glEnableVertexAttribArray(kPosition);
     glVertexAttribPointer(kPosition, 3, GL_FLOAT, GL_FALSE, sizeof(MeshVertex),
@@ -296,13 +300,15 @@ std::size_t GlModelRenderer::FillInstances(const FrameScene& scene) {
   const ModelStore& store = *scene.store;
   std::fill(counts_.begin(), counts_.end(), 0u);
   for (const ModelDraw& draw : list.models) {
-    if (draw.mesh >= 0 && static_cast<std::size_t>(draw.mesh) < counts_.size()) ++counts_[draw.mesh];
+    if (draw.mesh >= 0 && static_cast<std::size_t>(draw.mesh) < counts_.size())
+      ++counts_[draw.mesh];
   }
   std::size_t total = 0;
   for (std::size_t m = 0; m < counts_.size(); ++m) {
     firstRecords_[m] = total;
     cursors_[m] = 0;
-    total += static_cast<std::size_t>(counts_[m]) * store.MeshAt(static_cast<std::int32_t>(m)).parts.size();
+    total += static_cast<std::size_t>(counts_[m]) *
+             store.MeshAt(static_cast<std::int32_t>(m)).parts.size();
   }
   if (total == 0) return 0;
   EnsureCapacity(total);
@@ -321,7 +327,7 @@ std::size_t GlModelRenderer::FillInstances(const FrameScene& scene) {
     for (std::size_t p = 0; p < mesh.parts.size(); ++p) {
       const auto material = static_cast<std::uint32_t>(mesh.parts[p].material);
       const MaterialColours& colours =
-          material < draw.materialCount ? list.colours[draw.firstColour + material]
+          material < draw.materialCount      ? list.colours[draw.firstColour + material]
           : material < mesh.materials.size() ? mesh.materials[material].colours
                                              : kNoMaterial;
       PackColours(colours, record.colours);

@@ -14,9 +14,12 @@ namespace platform {
 
 namespace {
 
-// --- Lines and words ------------------------------------------------------------------------------
+// --- Lines and words
+// ------------------------------------------------------------------------------
 
-bool IsSpace(char c) { return c == ' ' || c == '\t' || c == '\r' || c == '\n'; }
+bool IsSpace(char c) {
+  return c == ' ' || c == '\t' || c == '\r' || c == '\n';
+}
 
 std::string_view Trim(std::string_view s) {
   while (!s.empty() && IsSpace(s.front())) s.remove_prefix(1);
@@ -167,7 +170,8 @@ bool ExpectClose(LineReader& reader) {
   return reader.Next(&line) && line == "}";
 }
 
-// --- Materials --------------------------------------------------------------------------------------
+// --- Materials
+// --------------------------------------------------------------------------------------
 
 struct Position {
   float x, y, z;
@@ -240,8 +244,8 @@ bool Parser::ParseMaterial(std::string_view line, MaterialDef* material) {
     const char* key;
     float* value;
   };
-  const Scalar scalars[] = {{"dif", &dif}, {"amb", &amb},     {"emi", &emi},
-                            {"spc", &spc}, {"power", &power}};
+  const Scalar scalars[] = {
+      {"dif", &dif}, {"amb", &amb}, {"emi", &emi}, {"spc", &spc}, {"power", &power}};
   while (!scan.AtEnd()) {
     const std::string_view key = scan.Word();
     if (key.empty() || scan.Peek() != '(') return false;
@@ -586,8 +590,7 @@ bool Parser::Run() {
 
 }  // namespace
 
-bool ParseMqo(std::string_view text, std::string_view folder, MqoModel* model,
-              std::string* error) {
+bool ParseMqo(std::string_view text, std::string_view folder, MqoModel* model, std::string* error) {
   if (error != nullptr) error->clear();
   *model = MqoModel{};
   if (text.size() > kMqoMaxFileBytes) {
@@ -611,7 +614,8 @@ bool LoadMqoFile(const std::string& path, MqoModel* model, std::string* error) {
   }
   const std::uintmax_t size = fs::file_size(file, code);
   if (code || size > kMqoMaxFileBytes) {
-    if (error != nullptr) *error = code ? "unreadable file" : "larger than any model this game reads";
+    if (error != nullptr)
+      *error = code ? "unreadable file" : "larger than any model this game reads";
     return false;
   }
   std::ifstream in(file, std::ios::binary);

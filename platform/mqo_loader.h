@@ -36,8 +36,7 @@ inline constexpr std::size_t kMqoMaxTriangles = 2'000'000;
 
 // Parses the text of a model. `folder` is prefixed to texture names (empty: used as given).
 // False, with a one-line reason in `error`, when the text is not a model this loader can read.
-bool ParseMqo(std::string_view text, std::string_view folder, MqoModel* model,
-              std::string* error);
+bool ParseMqo(std::string_view text, std::string_view folder, MqoModel* model, std::string* error);
 
 // Reads and parses a file; the path is UTF-8. Textures are looked up in the file's folder.
 bool LoadMqoFile(const std::string& path, MqoModel* model, std::string* error);

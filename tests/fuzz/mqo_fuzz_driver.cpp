@@ -33,11 +33,26 @@ class Generator {
 };
 
 // Tokens that steer mutations toward the parser's edges.
-const char* const kTokens[] = {"{",     "}",          "\"",         "(",        ")",
-                               "\n",    "\r\n",       "-1",         "4294967296", "99999999999",
-                               "nan",   "1e39",       "V(0 1 2)",   "M(7)",     "Eof\n",
-                               "face 999999 {\n",     "vertex 3 {\n", "BVertex 1 {\nVector 1 [12]\n",
-                               "mirror 1\nmirror_axis 7\n", "4 V(0 1 2 3)"};
+const char* const kTokens[] = {"{",
+                               "}",
+                               "\"",
+                               "(",
+                               ")",
+                               "\n",
+                               "\r\n",
+                               "-1",
+                               "4294967296",
+                               "99999999999",
+                               "nan",
+                               "1e39",
+                               "V(0 1 2)",
+                               "M(7)",
+                               "Eof\n",
+                               "face 999999 {\n",
+                               "vertex 3 {\n",
+                               "BVertex 1 {\nVector 1 [12]\n",
+                               "mirror 1\nmirror_axis 7\n",
+                               "4 V(0 1 2 3)"};
 
 void Mutate(std::string& text, Generator& random, const std::vector<std::string>& seeds) {
   const int steps = 1 + static_cast<int>(random.Below(4));

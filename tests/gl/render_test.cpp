@@ -87,8 +87,7 @@ Rgb PixelOf(Vector p) {
 void ExpectNear(const Rgb& actual, const Rgb& expected, int tolerance = 4) {
   for (int c = 0; c < 3; ++c) {
     EXPECT_NEAR(actual[c], expected[c], tolerance)
-        << "channel " << c << " of (" << actual[0] << ", " << actual[1] << ", " << actual[2]
-        << ")";
+        << "channel " << c << " of (" << actual[0] << ", " << actual[1] << ", " << actual[2] << ")";
   }
 }
 
@@ -208,8 +207,8 @@ TEST_F(RenderTest, SixteenThousandInstancesRenderInOneFrame) {
   KitClearScreen();
   for (int i = 0; i < 16000; ++i) {
     const int column = i % 160, row = i / 160;
-    KitSetModelPosition(pieces[i], Vector{(column - 79.5f) * 0.5f, 5.0f + (row - 49.5f) * 0.5f,
-                                          60.0f});
+    KitSetModelPosition(pieces[i],
+                        Vector{(column - 79.5f) * 0.5f, 5.0f + (row - 49.5f) * 0.5f, 60.0f});
     KitDrawModel(pieces[i]);
   }
   ASSERT_EQ(platform::Kit().drawList.models.size(), 16000u);
@@ -271,8 +270,8 @@ TEST(RenderScene, GameSceneReadsWell) {
   KitPresent();
 
   std::vector<std::uint8_t> rgba(static_cast<std::size_t>(kSceneWidth) * kSceneHeight * 4);
-  ASSERT_TRUE(
-      platform::ReadDrawArea(*platform::Kit().device, 0, 0, kSceneWidth, kSceneHeight, rgba.data()));
+  ASSERT_TRUE(platform::ReadDrawArea(*platform::Kit().device, 0, 0, kSceneWidth, kSceneHeight,
+                                     rgba.data()));
   // The ship's engine glows orange where the ship sits.
   const auto [sx, sy] = ScreenOf(Vector{0.0f, 5.05f, -0.45f}, kSceneWidth, kSceneHeight);
   const std::uint8_t* engine = &rgba[(static_cast<std::size_t>(sy) * kSceneWidth + sx) * 4];
@@ -281,7 +280,8 @@ TEST(RenderScene, GameSceneReadsWell) {
   if (const char* folder = std::getenv("PUCHIMERAN_SCREENSHOT_DIR")) {
     std::ofstream out(std::string(folder) + "/game_scene.ppm", std::ios::binary);
     out << "P6\n" << kSceneWidth << ' ' << kSceneHeight << "\n255\n";
-    for (std::size_t i = 0; i < rgba.size(); i += 4) out.write(reinterpret_cast<char*>(&rgba[i]), 3);
+    for (std::size_t i = 0; i < rgba.size(); i += 4)
+      out.write(reinterpret_cast<char*>(&rgba[i]), 3);
   }
   KitEnd();
 }

@@ -21,7 +21,9 @@ using platform::Kit;
 
 constexpr ColourF kGrey{0.5f, 0.5f, 0.5f, 1.0f};
 
-ModelHandle AddCube() { return Kit().models.AddMesh(platform::MakeCubeMesh(0.1f, kGrey)); }
+ModelHandle AddCube() {
+  return Kit().models.AddMesh(platform::MakeCubeMesh(0.1f, kGrey));
+}
 
 TEST(ModelStore, HandlesNamingNoInstanceDoNothingAndGiveMinusOne) {
   platform::InstallHeadlessDevice();

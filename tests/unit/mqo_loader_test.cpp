@@ -64,7 +64,9 @@ Object "tri" {
 Eof
 )";
 
-std::string Document(const std::string& body) { return kHeader + body; }
+std::string Document(const std::string& body) {
+  return kHeader + body;
+}
 
 MqoModel MustParse(const std::string& text, std::string_view folder = "") {
   MqoModel model;
@@ -243,7 +245,9 @@ TEST(MqoLoader, MirroredObjectsDrawTheirMirroredHalf) {
 TEST(MqoLoader, SkipsEveryOtherChunkNestedBracesIncluded) {
   // What newer writers add: BackImage, IncludeXml, MaterialEx2, vertexattr with nested chunks,
   // braces inside quoted names, and a chunk nobody knows yet.
-  const std::string text = "Metasequoia Document\nFormat Text Ver 1.1\n" R"(
+  const std::string text =
+      "Metasequoia Document\nFormat Text Ver 1.1\n"
+      R"(
 Thumbnail 128 128 24 rgb raw {
 	FFFFFF000000
 }
