@@ -1,5 +1,6 @@
 #include "platform/mqo_loader.h"
 
+#include <algorithm>
 #include <bit>
 #include <charconv>
 #include <cmath>
@@ -415,13 +416,15 @@ bool Parser::ParseFaces(Scanner& scan, std::size_t vertexCount, std::vector<Tria
                         std::size_t* faceCount) {
   std::size_t count = 0;
   if (!ChunkCount(scan, reader_, 8, &count)) return Fail("bad face count");
-  triangles->reserve(triangles->size() + count);
+  // Reserved no further than the output could ever hold, however large the count.
+  triangles->reserve(std::min(triangles->size() + count, kMqoMaxTriangles));
   std::string_view line;
   for (std::size_t i = 0; i < count; ++i) {
     if (!reader_.Next(&line)) return Fail("face list cut short");
     if (!ParseFace(line, vertexCount, triangles)) {
       return Fail("unreadable face, or a vertex or material index out of range");
     }
+    if (triangles->size() > kMqoMaxTriangles) return Fail("too many triangles");
   }
   if (!ExpectClose(reader_)) return Fail("face list not closed");
   *faceCount += count;

@@ -32,7 +32,7 @@ struct MqoModel {
 
 // Limits that keep a hostile file from costing more than a real model could.
 inline constexpr std::size_t kMqoMaxFileBytes = 32u << 20;
-inline constexpr std::size_t kMqoMaxTriangles = 2'000'000;
+inline constexpr std::size_t kMqoMaxTriangles = 1'000'000;
 
 // Parses the text of a model. `folder` is prefixed to texture names (empty: used as given).
 // False, with a one-line reason in `error`, when the text is not a model this loader can read.

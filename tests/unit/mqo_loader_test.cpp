@@ -376,6 +376,20 @@ TEST(KitLoadModel, MissingOrBrokenFilesGiveMinusOneAndLeaveTheStoreAlone) {
   std::filesystem::remove_all(folder);
 }
 
+TEST(KitLoadModel, TakesUtf8Paths) {
+  platform::InstallHeadlessDevice();
+  const std::filesystem::path folder =
+      std::filesystem::temp_directory_path() / std::filesystem::path(u8"模型テスト");
+  std::filesystem::create_directories(folder);
+  const std::filesystem::path file = folder / std::filesystem::path(u8"ブロック.mqo");
+  std::filesystem::copy_file(SourcePath("data/model/block.mqo"), file,
+                             std::filesystem::copy_options::overwrite_existing);
+  const std::string utf8 =
+      (std::filesystem::temp_directory_path() / "").string() + "模型テスト/ブロック.mqo";
+  EXPECT_NE(KitLoadModel(utf8), kNoModel);
+  std::filesystem::remove_all(folder);
+}
+
 TEST(KitLoadModel, LoadsTheGameModelsAsDrawableInstances) {
   platform::InstallHeadlessDevice();
   const ModelHandle block = KitLoadModel(SourcePath("data/model/block.mqo"));
