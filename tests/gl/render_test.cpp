@@ -14,6 +14,7 @@
 #include <thread>
 #include <vector>
 
+#include "allocation_counter.h"
 #include "platform/kit.h"
 #include "platform/kit_context.h"
 #include "platform/sdl_device.h"
@@ -221,6 +222,30 @@ TEST_F(RenderTest, SixteenThousandInstancesRenderInOneFrame) {
     EXPECT_NE(PixelAt(x, y), kClear) << "piece " << i;
   }
   EXPECT_EQ(PixelOf(Vector{-44.0f, 5.0f, 60.0f}), kClear);
+}
+
+// Once the first frame has uploaded the meshes and sized the instance buffer, frames of
+// 16,000 pieces make no allocation of ours (the renderer reuses its buffer and its arrays).
+TEST_F(RenderTest, FramesAfterTheFirstAllocateNothing) {
+  const ModelHandle source = KitLoadModel(SourcePath("data/model/block.mqo"));
+  for (int i = 0; i < 16000; ++i) {
+    const ModelHandle piece = KitDuplicateModel(source);
+    KitSetModelScale(piece, Vector{4.0f, 4.0f, 4.0f});
+    KitSetModelPosition(piece, Vector{(i % 100 - 50) * 0.5f, 5.0f, 20.0f + i / 100 * 0.5f});
+  }
+  auto frame = [] {
+    KitClearScreen();
+    for (ModelHandle h = 1; h <= 16000; ++h) {
+      KitSetModelRotation(h, Vector{0.01f * h, 0.0f, 0.0f});
+      KitDrawModel(h);
+    }
+    KitPresent();
+  };
+  frame();
+  frame();
+  allocation_counter::Scope scope;
+  for (int i = 0; i < 3; ++i) frame();
+  EXPECT_EQ(scope.Allocations(), 0);
 }
 
 // A look at the game's scene: blocks in the seven lanes, a burst of debris, the ship, and armed
