@@ -39,7 +39,9 @@ struct LightState {
   Vector direction{0.0f, -1.0f, 0.0f};  // normalised
   ColourF diffuse{1.0f, 1.0f, 1.0f, 1.0f};
   ColourF specular{0.5f, 0.5f, 0.5f, 1.0f};
-  ColourF ambient{0.0f, 0.0f, 0.0f, 1.0f};
+  // The light's own ambient part, added to the global ambient: with the light straight down,
+  // it keeps the sides of the blocks readable.
+  ColourF ambient{0.2f, 0.2f, 0.2f, 1.0f};
 };
 
 // Everything a device needs to render one finished frame.

@@ -88,6 +88,8 @@ class SdlDevice final : public SystemDevice {
 
   void Close() override { Shutdown(); }
 
+  GlRenderer* Renderer() { return renderer_.get(); }
+
   void Present(const FrameScene& scene) override {
     if (window_ == nullptr) return;
     int width = 0;
@@ -212,5 +214,18 @@ class SdlDevice final : public SystemDevice {
 }  // namespace
 
 std::unique_ptr<Device> CreateSdlDevice() { return std::make_unique<SdlDevice>(); }
+
+bool ReadDrawArea(Device& device, int x, int y, int width, int height, std::uint8_t* rgba) {
+  auto* sdl = dynamic_cast<SdlDevice*>(&device);
+  if (sdl == nullptr || sdl->Renderer() == nullptr) return false;
+  return sdl->Renderer()->ReadDrawArea(x, y, width, height, rgba);
+}
+
+bool SetOneCallPerInstance(Device& device, bool on) {
+  auto* sdl = dynamic_cast<SdlDevice*>(&device);
+  if (sdl == nullptr || sdl->Renderer() == nullptr) return false;
+  sdl->Renderer()->SetOneCallPerInstance(on);
+  return true;
+}
 
 }  // namespace platform

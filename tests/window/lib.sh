@@ -4,7 +4,7 @@
 start_xvfb() {
   local fdfile
   fdfile=$(mktemp)
-  Xvfb -displayfd 3 -screen 0 "${XVFB_SIZE:-1920x1080x24}" -nolisten tcp 3>"$fdfile" \
+  Xvfb -displayfd 3 -screen 0 "${XVFB_SIZE:-1920x1080x24}" -nolisten tcp -noreset 3>"$fdfile" \
     >/dev/null 2>&1 &
   XVFB_PID=$!
   for _ in $(seq 100); do
