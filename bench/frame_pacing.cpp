@@ -44,8 +44,9 @@ class PacingProbe final : public platform::Device {
   void StopMusic() override { inner_->StopMusic(); }
   void SetMusicVolume(int volume) override { inner_->SetMusicVolume(volume); }
 
-  void Present(const platform::FrameScene& scene) override {
-    inner_->Present(scene);
+  void Render(const platform::FrameScene& scene) override { inner_->Render(scene); }
+  void Present(const platform::FrameScene& scene, bool rendered) override {
+    inner_->Present(scene, rendered);
     if (presents_.empty()) cpuAtFirst_ = CpuSeconds();
     presents_.push_back(Counter());
     if (static_cast<int>(presents_.size()) == kFrames + 1) cpuAtLast_ = CpuSeconds();

@@ -76,7 +76,12 @@ class Device {
   // no suitable graphics context can be had. A missing sound device is not a failure.
   virtual bool Open(const WindowSettings& settings) = 0;
   virtual void Close() = 0;
-  virtual void Present(const FrameScene& scene) = 0;
+  // Renders the finished frame ahead of Present, so the work is done while the frame pacing
+  // would otherwise idle. Present then only shows it. A device with nothing to render early
+  // leaves this empty.
+  virtual void Render(const FrameScene& scene) { (void)scene; }
+  // Shows the frame: renders it first unless Render already did, then shows it.
+  virtual void Present(const FrameScene& scene, bool rendered) = 0;
   // False once the window has been closed or the process was asked to end.
   virtual bool PumpMessages() = 0;
   virtual void ReadKeyboard(std::uint8_t keys[kKeyCount]) = 0;

@@ -38,6 +38,7 @@ struct KitContext {
   KitSettings settings;
   bool initialised = false;
   bool ended = false;
+  bool frameRendered = false;  // the device has rendered this frame's draw list already
   ModelStore models;
   DrawList drawList;
   CameraState camera;
@@ -67,6 +68,11 @@ HeadlessDevice& InstallHeadlessDevice();
 
 void RecordCall(const char* name, std::initializer_list<double> args);
 void RecordCall(const char* name, std::string_view text, std::initializer_list<double> args);
+
+// The frame as drawn so far, for the device.
+FrameScene CurrentScene(const KitContext& kit);
+// Has the device render the frame's draw list now, once per frame, if it has not yet.
+void RenderFrameOnce();
 
 // Counts the call and, when tracing, records "Name(arg, arg, ...)". Inline, since every kit
 // operation starts here and some run 16,000 times a frame.

@@ -90,12 +90,19 @@ class SdlDevice final : public SystemDevice {
 
   GlRenderer* Renderer() { return renderer_.get(); }
 
-  void Present(const FrameScene& scene) override {
+  void Render(const FrameScene& scene) override {
     if (window_ == nullptr) return;
     int width = 0;
     int height = 0;
     SDL_GL_GetDrawableSize(window_, &width, &height);
     renderer_->Render(scene, width, height);
+    // A software renderer defers its work until it must: finish it now, inside the frame.
+    glFinish();
+  }
+
+  void Present(const FrameScene& scene, bool rendered) override {
+    if (window_ == nullptr) return;
+    if (!rendered) Render(scene);
     SDL_GL_SwapWindow(window_);
   }
 
