@@ -11,8 +11,13 @@
 
 #include "platform/gl_renderer.h"
 #include "platform/sdl_keymap.h"
+#include "platform/x11_connection.h"
 
 namespace platform {
+
+// The renderer of a window whose display went away (see SdlDevice::Shutdown); kept reachable
+// from here so that leak checkers do not count it.
+GlRenderer* g_abandonedRenderer = nullptr;
 
 namespace {
 
@@ -51,14 +56,15 @@ class SdlDevice final : public SystemDevice {
     SDL_GL_SetAttribute(SDL_GL_DOUBLEBUFFER, 1);
     Uint32 flags = SDL_WINDOW_OPENGL | SDL_WINDOW_SHOWN;
     if (settings.userResizable) flags |= SDL_WINDOW_RESIZABLE;
-    window_ = SDL_CreateWindow(settings.titleUtf8.c_str(), SDL_WINDOWPOS_CENTERED,
-                               SDL_WINDOWPOS_CENTERED, settings.clientWidth,
-                               settings.clientHeight, flags);
+    window_ =
+        SDL_CreateWindow(settings.titleUtf8.c_str(), SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED,
+                         settings.clientWidth, settings.clientHeight, flags);
     if (window_ == nullptr) {
       std::fprintf(stderr, "puchimeran: the window could not be created: %s\n", SDL_GetError());
       Shutdown();
       return false;
     }
+    WatchX11Connection(window_);
     context_ = SDL_GL_CreateContext(window_);
     if (context_ == nullptr) {
       std::fprintf(stderr, "puchimeran: no OpenGL 3.3 core context: %s\n", SDL_GetError());
@@ -112,6 +118,8 @@ class SdlDevice final : public SystemDevice {
       // SDL turns closing the last window, SIGINT and SIGTERM into SDL_QUIT.
       if (event.type == SDL_QUIT) quit_ = true;
     }
+    // A display that went away ends the program as a closed window does.
+    if (X11ConnectionLost()) quit_ = true;
     return !quit_;
   }
 
@@ -176,14 +184,12 @@ class SdlDevice final : public SystemDevice {
   // No sound device is not an error: the game then runs silently.
   void StartSound() {
     if (SDL_InitSubSystem(SDL_INIT_AUDIO) != 0) {
-      std::fprintf(stderr, "puchimeran: no sound device, playing silently: %s\n",
-                   SDL_GetError());
+      std::fprintf(stderr, "puchimeran: no sound device, playing silently: %s\n", SDL_GetError());
       return;
     }
     Mix_Init(MIX_INIT_MP3);
     if (Mix_OpenAudio(44100, MIX_DEFAULT_FORMAT, 2, 2048) != 0) {
-      std::fprintf(stderr, "puchimeran: no sound device, playing silently: %s\n",
-                   Mix_GetError());
+      std::fprintf(stderr, "puchimeran: no sound device, playing silently: %s\n", Mix_GetError());
       Mix_Quit();
       SDL_QuitSubSystem(SDL_INIT_AUDIO);
       return;
@@ -198,6 +204,15 @@ class SdlDevice final : public SystemDevice {
       Mix_Quit();
       SDL_QuitSubSystem(SDL_INIT_AUDIO);
       soundReady_ = false;
+    }
+    if (X11ConnectionLost()) {
+      // Releasing the GL objects, the context or the window would wait on the dead display:
+      // leave them to process exit, still reachable.
+      if (renderer_ != nullptr) g_abandonedRenderer = renderer_.release();
+      context_ = nullptr;
+      window_ = nullptr;
+      videoStarted_ = false;
+      return;
     }
     renderer_.reset();
     if (context_ != nullptr) SDL_GL_DeleteContext(context_);
@@ -220,7 +235,9 @@ class SdlDevice final : public SystemDevice {
 
 }  // namespace
 
-std::unique_ptr<Device> CreateSdlDevice() { return std::make_unique<SdlDevice>(); }
+std::unique_ptr<Device> CreateSdlDevice() {
+  return std::make_unique<SdlDevice>();
+}
 
 bool ReadDrawArea(Device& device, int x, int y, int width, int height, std::uint8_t* rgba) {
   auto* sdl = dynamic_cast<SdlDevice*>(&device);

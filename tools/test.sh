@@ -1,9 +1,32 @@
 #!/usr/bin/env bash
-# Installs what is missing, builds everything and runs the whole test suite.
+# Installs what is missing, builds everything and runs the whole test suite three ways:
+#   1. the plain build (build-test/): every test;
+#   2. the sanitized build (build-sanitize/): the same suite with AddressSanitizer and
+#      UndefinedBehaviorSanitizer, the first report ending the test that made it;
+#   3. the model loader under libFuzzer (build-fuzz/) for a minute, from the seed models.
 set -euo pipefail
 top=$(cd "$(dirname "$0")/.." && pwd)
+jobs=$(nproc)
 bash "$top/tools/install-deps.sh" test
+
+echo "== plain build"
 cmake -S "$top" -B "$top/build-test" -DCMAKE_BUILD_TYPE=RelWithDebInfo >/dev/null
-cmake --build "$top/build-test" -j "$(nproc)"
-cd "$top/build-test"
-ctest --output-on-failure -j "$(nproc)"
+cmake --build "$top/build-test" -j "$jobs"
+(cd "$top/build-test" && ctest --output-on-failure -j "$jobs")
+
+echo "== sanitized build"
+cmake -S "$top" -B "$top/build-sanitize" -DCMAKE_BUILD_TYPE=RelWithDebInfo \
+  -DPUCHIMERAN_SANITIZE=ON -DPUCHIMERAN_BENCH=OFF >/dev/null
+cmake --build "$top/build-sanitize" -j "$jobs"
+(
+  cd "$top/build-sanitize"
+  source "$top/tools/sanitize-env.sh"
+  ctest --output-on-failure -j "$jobs" -L unit
+  # Mesa's software OpenGL allocates from code that is unloaded again when the window closes,
+  # so its leftovers cannot be told apart from ours: leak detection is off for the tests that
+  # open a window (every other check stays on).
+  ASAN_OPTIONS=$ASAN_OPTIONS:detect_leaks=0 ctest --output-on-failure -j "$jobs" -L window
+)
+
+echo "== fuzzing the model loader"
+bash "$top/tools/fuzz.sh" 60

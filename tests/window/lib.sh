@@ -79,3 +79,36 @@ fail() {
   echo "FAIL: $*" >&2
   exit 1
 }
+
+# Starts binary $1 in the current folder (output in stdout.txt and stderr.txt), waits for its
+# window, lets it run $2 seconds (default 1), presses [C] when $3 is "press-c", then ends it with
+# SIGTERM. Returns its exit status; fails when no window appears or it ended by itself.
+run_then_term() {
+  local binary=$1 seconds=${2:-1} pid window status=0
+  "$binary" >stdout.txt 2>stderr.txt &
+  pid=$!
+  window=$(wait_window "$pid") || fail "no window appeared ($(head -c 300 stderr.txt))"
+  if [ "${3:-}" = press-c ]; then press_key "$window" c; fi
+  sleep "$seconds"
+  kill -0 "$pid" 2>/dev/null || fail "the program ended by itself ($(head -c 300 stderr.txt))"
+  kill -TERM "$pid"
+  wait_exit "$pid" || status=$?
+  return "$status"
+}
+
+# Holds key $2 down for a fifth of a second in window $1.
+press_key() {
+  xdotool windowfocus "$1" 2>/dev/null || true
+  xdotool keydown --window "$1" "$2"
+  sleep 0.2
+  xdotool keyup --window "$1" "$2"
+}
+
+# The logs of a normal run in the current folder: six lines in the all log, an empty problem log,
+# and standard output a byte-for-byte copy of the all log. $1 names the case in a failure.
+check_six_lines() {
+  [ "$(crlf_lines 全ログ.txt)" -eq 6 ] || fail "$1: all log has $(crlf_lines 全ログ.txt) lines"
+  [ -e 問題発生ログ.txt ] || fail "$1: problem log was not created"
+  [ ! -s 問題発生ログ.txt ] || fail "$1: problem log is not empty"
+  cmp -s 全ログ.txt stdout.txt || fail "$1: standard output differs from the all log"
+}

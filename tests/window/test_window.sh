@@ -17,13 +17,6 @@ cd "$work"
 
 title='ぷちめらん！　　　 [タイトルバーをダブルクリックで画面いっぱい使えます]'
 
-check_six_lines() {
-  [ "$(crlf_lines 全ログ.txt)" -eq 6 ] || fail "$1: all log has $(crlf_lines 全ログ.txt) lines"
-  [ ! -s 問題発生ログ.txt ] || fail "$1: problem log is not empty"
-  [ -e 問題発生ログ.txt ] || fail "$1: problem log was not created"
-  cmp -s 全ログ.txt stdout.txt || fail "$1: standard output differs from the all log"
-}
-
 run_and_end() {  # $1: how to end it (TERM, INT, close, early-close)
   rm -f 全ログ.txt 問題発生ログ.txt
   "$binary" >stdout.txt 2>stderr.txt &
