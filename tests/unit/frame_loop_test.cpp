@@ -6,6 +6,7 @@
 #include "app/clock.h"
 #include "app/frame_loop.h"
 #include "platform/kit.h"
+#include "play_fixture.h"
 #include "test_support.h"
 
 namespace {
@@ -89,12 +90,12 @@ TEST(NowNs, SplitsTheCountByTheFrequency) {
   }
 }
 
-class FrameLoop : public ::testing::Test {
+// The loop runs the game's steps, so it needs the pools and armament lists in place.
+class FrameLoop : public play_test::PlayWorld {
  protected:
   void SetUp() override {
-    device_ = &platform::InstallHeadlessDevice();
-    KitSetScreenMode(640, 480, 32, 60);
-    ASSERT_EQ(KitInit(), 0);
+    PlayWorld::SetUp();
+    device_ = device;
   }
   platform::HeadlessDevice* device_ = nullptr;
 };
