@@ -50,10 +50,17 @@ bool GlRenderer::Create(int drawWidth, int drawHeight, bool nearestFilter, std::
     Destroy();
     return false;
   }
+  // overlay: world lines and screen text, drawn after the 3D scene.
+  overlay_ = std::make_unique<GlOverlay>();
+  if (!overlay_->Create(error)) {
+    Destroy();
+    return false;
+  }
   return true;
 }
 
 void GlRenderer::Destroy() {
+  overlay_.reset();  // overlay
   if (framebuffer_ != 0) glDeleteFramebuffers(1, &framebuffer_);
   if (colourBuffer_ != 0) glDeleteRenderbuffers(1, &colourBuffer_);
   if (depthBuffer_ != 0) glDeleteRenderbuffers(1, &depthBuffer_);
@@ -68,6 +75,9 @@ void GlRenderer::Render(const FrameScene& scene, int windowWidth, int windowHeig
   glClearDepth(1.0);
   glDepthMask(GL_TRUE);
   glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
+
+  // overlay: world lines in the scene with depth testing, then the text on top.
+  if (overlay_ != nullptr) overlay_->Draw(scene, drawWidth_, drawHeight_);
 
   // Scale the finished picture into the window; the bars around it are black.
   glBindFramebuffer(GL_READ_FRAMEBUFFER, framebuffer_);

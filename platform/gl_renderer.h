@@ -3,9 +3,11 @@
 // centred, sampled nearest-neighbour or linear.
 #pragma once
 
+#include <memory>
 #include <string>
 
 #include "platform/device.h"
+#include "platform/gl_overlay.h"  // overlay
 
 namespace platform {
 
@@ -31,6 +33,7 @@ class GlRenderer {
   int drawWidth_ = 0;
   int drawHeight_ = 0;
   bool nearestFilter_ = true;
+  std::unique_ptr<GlOverlay> overlay_;  // overlay: world lines and screen text
 };
 
 // Where a picture of draw size lands inside a window: kept in proportion and centred.
