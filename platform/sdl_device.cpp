@@ -4,26 +4,19 @@
 #include <SDL_mixer.h>
 #include <epoxy/gl.h>
 
-#include <cmath>
 #include <cstdio>
 #include <cstring>
 #include <string>
 
 #include "platform/gl_renderer.h"
+#include "platform/music_volume.h"
 #include "platform/sdl_keymap.h"
 
 namespace platform {
 
 namespace {
 
-// Mixer volume (0 to MIX_MAX_VOLUME) for a kit volume of 0 to 255: the attenuation in decibels
-// is 30 log10(volume / 255), so 64 is about 18 dB and 48 about 22 dB below full.
-int MixerVolume(int volume) {
-  if (volume <= 0) return 0;
-  if (volume >= 255) return MIX_MAX_VOLUME;
-  const double amplitude = std::pow(volume / 255.0, 1.5);
-  return static_cast<int>(std::lround(amplitude * MIX_MAX_VOLUME));
-}
+static_assert(kMixerMaxVolume == MIX_MAX_VOLUME);
 
 class SdlDevice final : public SystemDevice {
  public:
@@ -51,9 +44,9 @@ class SdlDevice final : public SystemDevice {
     SDL_GL_SetAttribute(SDL_GL_DOUBLEBUFFER, 1);
     Uint32 flags = SDL_WINDOW_OPENGL | SDL_WINDOW_SHOWN;
     if (settings.userResizable) flags |= SDL_WINDOW_RESIZABLE;
-    window_ = SDL_CreateWindow(settings.titleUtf8.c_str(), SDL_WINDOWPOS_CENTERED,
-                               SDL_WINDOWPOS_CENTERED, settings.clientWidth,
-                               settings.clientHeight, flags);
+    window_ =
+        SDL_CreateWindow(settings.titleUtf8.c_str(), SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED,
+                         settings.clientWidth, settings.clientHeight, flags);
     if (window_ == nullptr) {
       std::fprintf(stderr, "puchimeran: the window could not be created: %s\n", SDL_GetError());
       Shutdown();
@@ -167,14 +160,12 @@ class SdlDevice final : public SystemDevice {
   // No sound device is not an error: the game then runs silently.
   void StartSound() {
     if (SDL_InitSubSystem(SDL_INIT_AUDIO) != 0) {
-      std::fprintf(stderr, "puchimeran: no sound device, playing silently: %s\n",
-                   SDL_GetError());
+      std::fprintf(stderr, "puchimeran: no sound device, playing silently: %s\n", SDL_GetError());
       return;
     }
     Mix_Init(MIX_INIT_MP3);
     if (Mix_OpenAudio(44100, MIX_DEFAULT_FORMAT, 2, 2048) != 0) {
-      std::fprintf(stderr, "puchimeran: no sound device, playing silently: %s\n",
-                   Mix_GetError());
+      std::fprintf(stderr, "puchimeran: no sound device, playing silently: %s\n", Mix_GetError());
       Mix_Quit();
       SDL_QuitSubSystem(SDL_INIT_AUDIO);
       return;
@@ -211,6 +202,8 @@ class SdlDevice final : public SystemDevice {
 
 }  // namespace
 
-std::unique_ptr<Device> CreateSdlDevice() { return std::make_unique<SdlDevice>(); }
+std::unique_ptr<Device> CreateSdlDevice() {
+  return std::make_unique<SdlDevice>();
+}
 
 }  // namespace platform
