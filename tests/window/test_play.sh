@@ -34,7 +34,7 @@ cleanup() {
 }
 trap cleanup EXIT
 
-(cd "$work" && exec "$binary") >"$work/stdout.txt" 2>"$work/stderr.txt" &
+(cd "$work" && SDL_AUDIODRIVER=dummy exec "$binary") >"$work/stdout.txt" 2>"$work/stderr.txt" &
 pid=$!
 window=$(wait_window "$pid") || fail "no window appeared"
 sleep 2
