@@ -6,8 +6,8 @@
 set -euo pipefail
 here=$(cd "$(dirname "$0")" && pwd)
 source "$here/lib.sh"
-binary=$1
-data=$2
+binary=$(realpath "$1")
+data=$(realpath "$2")
 
 # Pixels of image $1 inside the rectangle x y w h within 12 % of colour $6 ("r,g,b").
 count_colour() {
@@ -30,7 +30,7 @@ mkdir -p "$shots"
 cleanup() {
   [ -n "${pid:-}" ] && kill "$pid" 2>/dev/null || true
   stop_xvfb
-  rm -rf "$work"
+  [ -n "${PLAY_KEEP:-}" ] || rm -rf "$work"
 }
 trap cleanup EXIT
 
