@@ -5,6 +5,9 @@
 #include <gtest/gtest.h>
 
 #include <array>
+#include <cstdio>
+#include <cstdlib>
+#include <string>
 #include <vector>
 
 #include "platform/gl_overlay.h"
@@ -157,6 +160,28 @@ TEST_F(Overlay, WorldLinesAreProjectedAndHiddenBehindNearerGeometry) {
   EXPECT_GT(Count(0, 0, kWidth, kHeight, {255, 255, 255}), 200);
   Render(0.0);  // geometry nearer than the lines everywhere hides them
   EXPECT_EQ(Count(0, 0, kWidth, kHeight, {255, 255, 255}), 0);
+}
+
+TEST_F(Overlay, WithoutAnyFontTheTextIsLeftOutWithOneMessage) {
+  // A fontconfig setup that knows no font at all.
+  const std::string config = testing::TempDir() + "no_fonts.conf";
+  std::FILE* file = std::fopen(config.c_str(), "w");
+  ASSERT_NE(file, nullptr);
+  std::fputs("<?xml version=\"1.0\"?><fontconfig></fontconfig>\n", file);
+  std::fclose(file);
+  setenv("FONTCONFIG_FILE", config.c_str(), 1);
+  AddText(0, 96, "[C]でゲームを始めます", 0xFFFFFF, 0);
+  list_.lines.push_back({{-6, 5, 9}, {6, 5, 9}, 0xFFFFFF});
+  testing::internal::CaptureStderr();
+  Render();
+  Render();
+  const std::string messages = testing::internal::GetCapturedStderr();
+  unsetenv("FONTCONFIG_FILE");
+  EXPECT_EQ(messages,
+            "puchimeran: no Japanese Gothic font was found (install fonts-ipafont-gothic); the "
+            "screen text is not shown\n");
+  EXPECT_EQ(Count(0, 90, kWidth, 140, {255, 255, 255}), 0);
+  EXPECT_GT(Count(0, 0, kWidth, kHeight, {255, 255, 255}), 100);  // the lines still are
 }
 
 }  // namespace
