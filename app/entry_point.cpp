@@ -1,8 +1,14 @@
 #include "app/entry_point.h"
 
+#include <memory>
+
 #include "app/frame_loop.h"
 #include "app/log.h"
 #include "app/messages.h"
+#include "armament/armament_lists.h"
+#include "armament/main_armaments.h"
+#include "armament/sub_armaments.h"
+#include "field/field_pools.h"
 #include "platform/kit.h"
 
 namespace {
@@ -13,6 +19,21 @@ constexpr int kDrawAreaHeightReduction = 80;
 
 // Everything the game builds after the kit is ready; returns the ship's model.
 ModelHandle BuildWorld() {
+  const ModelHandle blockModel = kNoModel;  // the model loader provides it
+  BuildFieldPools(blockModel);
+
+  // The armaments, each built from the block model (but the empty sub armament) just before it
+  // is appended: the order gives each its index.
+  g_mainArmaments.push_back(std::make_shared<s_初期武装>(blockModel));
+  g_mainArmaments.push_back(std::make_shared<s_正面直線弾>(blockModel));
+  g_mainArmaments.push_back(std::make_shared<s_正面巨大弾>(blockModel));
+  g_mainArmaments.push_back(std::make_shared<s_正面拡散弾>(blockModel));
+  g_subArmaments.push_back(std::make_shared<s_subなし>());
+  g_subArmaments.push_back(std::make_shared<s_投射ボム>(blockModel));
+  g_subArmaments.push_back(std::make_shared<s_拡散投射ボム>(blockModel));
+  g_subArmaments.push_back(std::make_shared<s_横拡散弾>(blockModel));
+  ResetArmaments(g_mainArmaments);
+  ResetArmaments(g_subArmaments);
   return kNoModel;
 }
 

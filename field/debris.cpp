@@ -4,9 +4,48 @@
 
 namespace {
 
-constexpr std::size_t kRecordCount = 16000;
+constexpr std::size_t kRecordCount = 16000;  // 128 blocks × 125 pieces
 constexpr float kScale = 4.0f;
+constexpr float kGravity = 0.005f;
+constexpr float kExpiryY = -10.0f;  // no floor: pieces fall through the field to here
 
 }  // namespace
 
-s_砕けたブロック::s_砕けたブロック(ModelHandle source) { BuildPoolRecords(records, source, kRecordCount, kScale); }
+s_砕けたブロック::s_砕けたブロック(ModelHandle source) {
+  BuildPoolRecords(records, source, kRecordCount, kScale);
+}
+
+void s_砕けたブロック::Reset() {
+  for (BodyRecord& record : records) {
+    record.active = false;
+    record.velocity.y = 0.0f;
+    KitSetModelVisible(record.model, 0);
+  }
+}
+
+void s_砕けたブロック::Update() {
+  // Free pieces keep falling and spinning unseen; once below the field they are hidden again
+  // every update, which the kit takes as a no-op.
+  for (BodyRecord& record : records) {
+    record.velocity.y = record.velocity.y - kGravity;
+    record.position.x = record.position.x + record.velocity.x;
+    record.position.y = record.position.y + record.velocity.y;
+    record.position.z = record.position.z + record.velocity.z;
+    record.rotation.x = record.rotation.x + record.angularVelocity.x;
+    record.rotation.y = record.rotation.y + record.angularVelocity.y;
+    record.rotation.z = record.rotation.z + record.angularVelocity.z;
+    if (record.position.y <= kExpiryY) {
+      record.active = false;
+      KitSetModelVisible(record.model, 0);
+    }
+  }
+}
+
+void s_砕けたブロック::Draw() {
+  for (const BodyRecord& record : records) {
+    if (!record.active) continue;
+    KitSetModelPosition(record.model, record.position);
+    KitSetModelRotation(record.model, record.rotation);
+    KitDrawModel(record.model);
+  }
+}

@@ -1,10 +1,15 @@
 #include <gtest/gtest.h>
 
 #include <cstdint>
+#include <cstdio>
 #include <limits>
+#include <string>
+#include <vector>
 
 #include "app/clock.h"
 #include "app/frame_loop.h"
+#include "armament_fixture.h"
+#include "field_fixture.h"
 #include "platform/kit.h"
 #include "play_fixture.h"
 #include "test_support.h"
@@ -90,14 +95,32 @@ TEST(NowNs, SplitsTheCountByTheFrequency) {
   }
 }
 
-// The loop runs the game's steps, so it needs the pools and armament lists in place.
-class FrameLoop : public play_test::PlayWorld {
+class FrameLoop : public ::testing::Test {
  protected:
   void SetUp() override {
-    PlayWorld::SetUp();
-    device_ = device;
+    device_ = &platform::InstallHeadlessDevice();
+    KitSetScreenMode(640, 480, 32, 60);
+    ASSERT_EQ(KitInit(), 0);
+    play_test::ClearGameState();
+    blockModel_ = platform::Kit().models.AddMesh(
+        platform::MakeCubeMesh(0.1f, ColourF{1.0f, 1.0f, 1.0f, 1.0f}));
+    BuildFieldPools(blockModel_);
+    FillArmamentLists(blockModel_);
+  }
+  void TearDown() override {
+    g_mainArmaments.clear();
+    g_subArmaments.clear();
+    g_blocks.reset();
+    play_test::ClearGameState();
+  }
+  // As if [C] had started a game just now, without StartGame's resets.
+  static void Play(const platform::HeadlessDevice& d) {
+    g_playing = true;
+    g_gameStartNs = d.counter;
+    g_lives = 3;
   }
   platform::HeadlessDevice* device_ = nullptr;
+  ModelHandle blockModel_ = kNoModel;
 };
 
 TEST_F(FrameLoop, ClosingBeforeTheFirstFrameDrawsNothing) {
@@ -129,6 +152,81 @@ TEST_F(FrameLoop, EveryFrameIsPacedAndReadsTheKeyboardOnce) {
   RunFrameLoop(kNoModel);
   EXPECT_GE(shortest, kBudgetNs);
   EXPECT_EQ(keySnapshot[0x2E], 1);  // the last frame read the keys the ninth present left
+}
+
+TEST_F(FrameLoop, PoolsMoveOnlyInPlayingFramesAndAreDrawnInEveryFrame) {
+  BodyRecord& block = g_blocks->records[5];
+  block.active = true;
+  block.position.z = 50.0f;
+  KitSetModelVisible(block.model, 1);
+  struct Seen {
+    std::size_t drawn;
+    float z;
+  };
+  std::vector<Seen> seen;
+  // Three title frames, then two playing frames.
+  device_->onPresent = [&](platform::HeadlessDevice& d, const platform::FrameScene& scene) {
+    seen.push_back({scene.drawList->models.size(), block.position.z});
+    if (d.presentCount == 3) Play(d);
+    if (d.presentCount == 5) d.quitRequested = true;
+  };
+  RunFrameLoop(kNoModel);
+  g_playing = false;
+
+  ASSERT_EQ(seen.size(), 5u);
+  for (int frame = 0; frame < 3; ++frame) {
+    EXPECT_EQ(seen[frame].drawn, 1u) << frame;
+    EXPECT_EQ(seen[frame].z, 50.0f) << frame;
+  }
+  // The first playing update launches a block at once (the countdown starts at 0), and the
+  // initial armament fires its first shot.
+  EXPECT_EQ(seen[3].drawn, 3u);
+  EXPECT_EQ(seen[4].z, 50.0f - 0.2f - 0.2f);
+  EXPECT_EQ(g_blocks->spawnCountdown, 9);
+  EXPECT_EQ(g_debris->records[0].velocity.y, 0.0f - 0.005f - 0.005f);
+  EXPECT_EQ(g_armedBlocks->spawnCountdown, 98);
+}
+
+// The handles that Update showed (put in flight) during one run, in call order.
+std::vector<int> ShownHandles(const std::vector<std::string>& trace) {
+  std::vector<int> handles;
+  for (const std::string& call : trace) {
+    int handle = 0;
+    if (std::sscanf(call.c_str(), "KitSetModelVisible(%d, 1)", &handle) == 1 &&
+        call.ends_with(", 1)")) {
+      handles.push_back(handle);
+    }
+  }
+  return handles;
+}
+
+TEST_F(FrameLoop, PlayingFramesStepTheCurrentMainThenSubArmamentAndEveryFrameDrawsThem) {
+  Play(*device_);
+  g_mainArmament = 2;  // giant shot: one shot
+  g_subArmament = 3;   // side spread: six shots
+  std::vector<std::size_t> drawn;
+  device_->onPresent = [&](platform::HeadlessDevice& d, const platform::FrameScene& scene) {
+    drawn.push_back(scene.drawList->models.size());
+    if (d.presentCount == 1) g_playing = false;  // the game ends: the next frames only draw
+    if (d.presentCount == 3) d.quitRequested = true;
+  };
+  platform::Kit().tracing = true;
+  RunFrameLoop(kNoModel);
+
+  const std::vector<ShotRecord>& main = ShotsOf(*g_mainArmaments[2]);
+  const std::vector<ShotRecord>& sub = ShotsOf(*g_subArmaments[3]);
+  std::vector<int> expected = {main[0].model};
+  for (std::size_t i = 0; i < 6; ++i) expected.push_back(sub[i].model);
+  expected.push_back(g_blocks->records[0].model);  // then the block pool launches a block
+  EXPECT_EQ(ShownHandles(platform::Kit().trace), expected);
+  // Seven shots and the block the pool launched in the playing frame.
+  EXPECT_EQ(drawn, (std::vector<std::size_t>{8, 8, 8}));
+  EXPECT_EQ(main[0].position, PlayerPosition()) << "fired once, never moved";
+  EXPECT_EQ(ActiveShots(sub), 6);
+  for (const auto& other : {g_mainArmaments[0], g_mainArmaments[1], g_mainArmaments[3],
+                            g_subArmaments[1], g_subArmaments[2]}) {
+    EXPECT_EQ(other->fireCountdown, 0) << "only the current armaments are stepped";
+  }
 }
 
 }  // namespace

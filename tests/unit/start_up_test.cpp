@@ -1,10 +1,14 @@
 #include <gtest/gtest.h>
 
 #include <string>
+#include <typeinfo>
 #include <vector>
 
 #include "app/entry_point.h"
 #include "app/messages.h"
+#include "armament/armament_lists.h"
+#include "armament/main_armaments.h"
+#include "armament/sub_armaments.h"
 #include "platform/kit.h"
 #include "platform/text_encoding.h"
 #include "test_support.h"
@@ -119,6 +123,30 @@ TEST(StartUp, AWindowThatCannotOpenFailsTheSameWay) {
   CaptureStdout out;
   EXPECT_EQ(RunProgram(), -1);
   EXPECT_EQ(Messages(out.Text()).back(), platform::ToShiftJis(kMessageKitFailed));
+}
+
+TEST(StartUp, BuildsTheArmamentListsInTheirIndexOrder) {
+  auto& device = platform::InstallHeadlessDevice();
+  device.quitRequested = true;
+  g_mainArmaments.clear();
+  g_subArmaments.clear();
+  CaptureStdout out;
+  EXPECT_EQ(RunProgram(), 0);
+
+  const std::type_info* mains[] = {&typeid(s_初期武装), &typeid(s_正面直線弾),
+                                   &typeid(s_正面巨大弾), &typeid(s_正面拡散弾)};
+  const std::type_info* subs[] = {&typeid(s_subなし), &typeid(s_投射ボム), &typeid(s_拡散投射ボム),
+                                  &typeid(s_横拡散弾)};
+  ASSERT_EQ(g_mainArmaments.size(), 4u);
+  ASSERT_EQ(g_subArmaments.size(), 4u);
+  for (std::size_t i = 0; i < 4; ++i) {
+    EXPECT_EQ(typeid(*g_mainArmaments[i]), *mains[i]) << i;
+    EXPECT_EQ(typeid(*g_subArmaments[i]), *subs[i]) << i;
+    EXPECT_EQ(g_mainArmaments[i]->fireCountdown, 0);
+    EXPECT_EQ(g_subArmaments[i]->fireCountdown, 0);
+  }
+  g_mainArmaments.clear();
+  g_subArmaments.clear();
 }
 
 }  // namespace

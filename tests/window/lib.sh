@@ -36,7 +36,7 @@ make_workdir() {
 wait_window() {
   local pid=$1 id
   for _ in $(seq 300); do
-    id=$(xdotool search --onlyvisible --pid "$pid" 2>/dev/null | head -n 1 || true)
+    id=$(xdotool search --pid "$pid" 2>/dev/null | head -n 1 || true)
     if [ -n "$id" ]; then
       echo "$id"
       return 0

@@ -1,0 +1,52 @@
+// A fresh kit on the headless device with a cube as the block model, and the three field pools
+// built from it and reset, as start-up leaves them.
+#pragma once
+
+#include <gtest/gtest.h>
+
+#include <memory>
+
+#include "field/armed_blocks.h"
+#include "field/blocks.h"
+#include "field/debris.h"
+#include "field/field_pools.h"
+#include "platform/headless_device.h"
+#include "platform/kit.h"
+#include "platform/kit_context.h"
+#include "play/game_state.h"
+
+namespace field_test {
+
+inline const platform::Instance& InstanceOf(const BodyRecord& record) {
+  const platform::Instance* instance = platform::Kit().models.Find(record.model);
+  EXPECT_NE(instance, nullptr);
+  static const platform::Instance kMissing;
+  return instance != nullptr ? *instance : kMissing;
+}
+
+inline int ActiveCount(const std::vector<BodyRecord>& records) {
+  int count = 0;
+  for (const BodyRecord& record : records) count += record.active ? 1 : 0;
+  return count;
+}
+
+class FieldTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    device_ = &platform::InstallHeadlessDevice();
+    blockModel_ = platform::Kit().models.AddMesh(
+        platform::MakeCubeMesh(0.1f, ColourF{0.5f, 0.5f, 0.5f, 1.0f}));
+    BuildFieldPools(blockModel_);
+    g_score = 0;
+    g_clearAllTaken = 0;
+  }
+  void TearDown() override {
+    g_score = 0;
+    g_clearAllTaken = 0;
+  }
+
+  platform::HeadlessDevice* device_ = nullptr;
+  ModelHandle blockModel_ = kNoModel;
+};
+
+}  // namespace field_test
