@@ -207,6 +207,12 @@ TEST_F(GameFrames, TheStartFrameRunsTheWorldButNotTheArmamentsOrTheShip) {
   EXPECT_EQ(mains[0]->draws, 2);  // drawn in every frame
   EXPECT_EQ(subs[0]->draws, 2);
   EXPECT_EQ(g_playerOffsetX, 0.15f);
+  // The pools updated in both frames: the program's first game launches a block at once (its
+  // countdown starts at 0), and it has moved once since.
+  EXPECT_TRUE(g_blocks->records[0].active);
+  EXPECT_EQ(g_blocks->records[0].position.z, 100.0f - 0.2f);
+  EXPECT_EQ(g_blocks->spawnCountdown, 9);
+  EXPECT_EQ(g_armedBlocks->spawnCountdown, 98);
 }
 
 TEST_F(GameFrames, TheTitleFreezesTheWorldUntilCIsPressed) {

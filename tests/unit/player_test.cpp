@@ -206,6 +206,35 @@ TEST_F(Player, ClearAllZeroesEveryBlockAndLastsUntilTheNextContacts) {
   EXPECT_EQ(g_clearAllTaken, 0);
 }
 
+TEST_F(Player, AClearAllMakesTheNextBlockUpdateScoreFiftyEachForOneFrame) {
+  Place(g_blocks->records, 0, -4.0f, 5.0f, 50.0f);
+  Place(g_blocks->records, 1, 4.0f, 5.0f, 60.0f);
+  Place(g_armedBlocks->records, 0, 0.0f, 5.0f, 0.0f, 21);
+  g_blocks->spawnCountdown = 5;  // no spawn in these updates
+  ResolveContacts();             // the frame the clear-all is taken
+  g_blocks->Update();            // the next frame: every active block bursts at 50
+  EXPECT_EQ(g_score, 100);
+  EXPECT_FALSE(g_blocks->records[0].active);
+  EXPECT_FALSE(g_blocks->records[1].active);
+  ResolveContacts();  // clears the flag: blocks score 100 again
+  EXPECT_EQ(g_clearAllTaken, 0);
+  Place(g_blocks->records, 2, 6.0f, 5.0f, 40.0f).hitPoints = 0;
+  g_blocks->Update();
+  EXPECT_EQ(g_score, 200);
+}
+
+TEST_F(Player, ATouchedBlockCostsATenthNowAndPaysItsPointsInTheNextUpdate) {
+  g_score = 1000;
+  Place(g_blocks->records, 0, 0.5f, 5.0f, 0.5f);
+  g_blocks->spawnCountdown = 5;
+  ResolveContacts();
+  EXPECT_EQ(g_score, 900);
+  EXPECT_TRUE(g_blocks->records[0].active);  // removed by the pool, not by the contact
+  g_blocks->Update();
+  EXPECT_EQ(g_score, 1000);
+  EXPECT_FALSE(g_blocks->records[0].active);
+}
+
 TEST_F(Player, ZAndXSwapOnlyOnANewPressWithSomethingInStock) {
   g_mainArmament = 1;
   g_mainArmamentStock = 2;

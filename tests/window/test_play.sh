@@ -64,11 +64,15 @@ expect_at_least "its white edge" "$(count_colour "$shots/playing.png" 528 32 140
 # The playfield frame: white lines below the text rows, in the middle of the picture.
 expect_at_least "playfield frame lines" "$(count_colour "$shots/playing.png" 200 300 1520 700 255,255,255)" 500
 # Blocks come from the far end in seven lanes: something that is neither the dark blue nor
-# white appears above the frame.
-field=$(convert "$shots/playing.png" -crop 1920x500+0+200 +repage -fuzz 6% -fill black \
-  -opaque "rgb(0,0,64)" -fill black -opaque white -fill white +opaque black \
-  -format "%[fx:int(mean*w*h+0.5)]" info:)
-expect_at_least "blocks on the field" "$field" 50
+# white appears above the frame. Without the block model nothing of the field is visible.
+if [ -f "$data/model/block.mqo" ]; then
+  field=$(convert "$shots/playing.png" -crop 1920x500+0+200 +repage -fuzz 6% -fill black \
+    -opaque "rgb(0,0,64)" -fill black -opaque white -fill white +opaque black \
+    -format "%[fx:int(mean*w*h+0.5)]" info:)
+  expect_at_least "blocks on the field" "$field" 50
+else
+  echo "skipped: blocks on the field (no block model in $data)"
+fi
 
 kill -TERM "$pid"
 status=0
