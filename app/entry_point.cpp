@@ -19,8 +19,9 @@ constexpr int kDrawAreaHeightReduction = 80;
 
 // Everything the game builds after the kit is ready; returns the ship's model.
 ModelHandle BuildWorld() {
-  const ModelHandle blockModel = kNoModel;  // the model loader provides it
+  const ModelHandle blockModel = KitLoadModel("data/model/block.mqo");
   BuildFieldPools(blockModel);
+  const ModelHandle playerModel = KitLoadModel("data/model/player.mqo");
 
   // The armaments, each built from the block model (but the empty sub armament) just before it
   // is appended: the order gives each its index.
@@ -34,7 +35,7 @@ ModelHandle BuildWorld() {
   g_subArmaments.push_back(std::make_shared<s_横拡散弾>(blockModel));
   ResetArmaments(g_mainArmaments);
   ResetArmaments(g_subArmaments);
-  return kNoModel;
+  return playerModel;
 }
 
 }  // namespace

@@ -26,8 +26,7 @@ glm::mat4 ViewMatrix(const CameraState& camera) {
 }
 
 glm::mat4 ProjectionMatrix(const CameraState& camera, float aspect) {
-  return glm::perspectiveLH_NO(camera.verticalFov, aspect, camera.nearDistance,
-                               camera.farDistance);
+  return glm::perspectiveLH_NO(camera.verticalFov, aspect, camera.nearDistance, camera.farDistance);
 }
 
 glm::mat4 ModelMatrix(const Vector& position, const Vector& rotation, const Vector& scale) {
@@ -36,6 +35,40 @@ glm::mat4 ModelMatrix(const Vector& position, const Vector& rotation, const Vect
   m = glm::rotate(m, rotation.y, glm::vec3(0.0f, 1.0f, 0.0f));
   m = glm::rotate(m, rotation.x, glm::vec3(1.0f, 0.0f, 0.0f));
   return glm::scale(m, glm::vec3(scale.x, scale.y, scale.z));
+}
+
+}  // namespace platform
+
+namespace platform {
+
+void ModelRows(const Vector& position, const Vector& rotation, const Vector& scale,
+               float rows[3][4]) {
+  const float sx = std::sin(rotation.x), cx = std::cos(rotation.x);
+  const float sy = std::sin(rotation.y), cy = std::cos(rotation.y);
+  const float sz = std::sin(rotation.z), cz = std::cos(rotation.z);
+  // Rz * Ry * Rx, each column then scaled by its axis' factor.
+  const float r[3][3] = {
+      {cz * cy, cz * sy * sx - sz * cx, cz * sy * cx + sz * sx},
+      {sz * cy, sz * sy * sx + cz * cx, sz * sy * cx - cz * sx},
+      {-sy, cy * sx, cy * cx},
+  };
+  const float s[3] = {scale.x, scale.y, scale.z};
+  const float t[3] = {position.x, position.y, position.z};
+  for (int row = 0; row < 3; ++row) {
+    for (int col = 0; col < 3; ++col) rows[row][col] = r[row][col] * s[col];
+    rows[row][3] = t[row];
+  }
+}
+
+SceneMatrices MatricesFor(const CameraState& camera, int drawWidth, int drawHeight) {
+  SceneMatrices m;
+  const float aspect =
+      drawHeight > 0 ? static_cast<float>(drawWidth) / static_cast<float>(drawHeight) : 1.0f;
+  m.view = ViewMatrix(camera);
+  m.projection = ProjectionMatrix(camera, aspect);
+  m.viewProjection = m.projection * m.view;
+  m.eye = glm::vec3(camera.position.x, camera.position.y, camera.position.z);
+  return m;
 }
 
 }  // namespace platform

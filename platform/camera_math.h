@@ -18,3 +18,21 @@ glm::mat4 ProjectionMatrix(const CameraState& camera, float aspect);
 glm::mat4 ModelMatrix(const Vector& position, const Vector& rotation, const Vector& scale);
 
 }  // namespace platform
+
+namespace platform {
+
+// The first three rows of ModelMatrix, computed directly (no matrix products): the renderer
+// writes one of these per drawn instance.
+void ModelRows(const Vector& position, const Vector& rotation, const Vector& scale,
+               float rows[3][4]);
+
+// The camera's matrices for one frame of a draw area of the given size.
+struct SceneMatrices {
+  glm::mat4 view{1.0f};
+  glm::mat4 projection{1.0f};
+  glm::mat4 viewProjection{1.0f};
+  glm::vec3 eye{0.0f};
+};
+SceneMatrices MatricesFor(const CameraState& camera, int drawWidth, int drawHeight);
+
+}  // namespace platform

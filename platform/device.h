@@ -39,7 +39,9 @@ struct LightState {
   Vector direction{0.0f, -1.0f, 0.0f};  // normalised
   ColourF diffuse{1.0f, 1.0f, 1.0f, 1.0f};
   ColourF specular{0.5f, 0.5f, 0.5f, 1.0f};
-  ColourF ambient{0.0f, 0.0f, 0.0f, 1.0f};
+  // The light's own ambient part, added to the global ambient: with the light straight down,
+  // it keeps the sides of the blocks readable.
+  ColourF ambient{0.2f, 0.2f, 0.2f, 1.0f};
 };
 
 // Everything a device needs to render one finished frame.
@@ -74,7 +76,12 @@ class Device {
   // no suitable graphics context can be had. A missing sound device is not a failure.
   virtual bool Open(const WindowSettings& settings) = 0;
   virtual void Close() = 0;
-  virtual void Present(const FrameScene& scene) = 0;
+  // Renders the finished frame ahead of Present, so the work is done while the frame pacing
+  // would otherwise idle. Present then only shows it. A device with nothing to render early
+  // leaves this empty.
+  virtual void Render(const FrameScene& scene) { (void)scene; }
+  // Shows the frame: renders it first unless Render already did, then shows it.
+  virtual void Present(const FrameScene& scene, bool rendered) = 0;
   // False once the window has been closed or the process was asked to end.
   virtual bool PumpMessages() = 0;
   virtual void ReadKeyboard(std::uint8_t keys[kKeyCount]) = 0;

@@ -178,8 +178,7 @@ void GlOverlay::DrawLines(const FrameScene& scene, int drawWidth, int drawHeight
       for (float value : {end.x, end.y, end.z, r, g, b}) lineVertices_.push_back(value);
     }
   }
-  const float aspect = static_cast<float>(drawWidth) / static_cast<float>(drawHeight);
-  const glm::mat4 transform = ProjectionMatrix(scene.camera, aspect) * ViewMatrix(scene.camera);
+  const glm::mat4 transform = MatricesFor(scene.camera, drawWidth, drawHeight).viewProjection;
   glUseProgram(lineProgram_);
   glUniformMatrix4fv(lineTransform_, 1, GL_FALSE, glm::value_ptr(transform));
   glBindVertexArray(lineArray_);

@@ -50,6 +50,10 @@ bool GlRenderer::Create(int drawWidth, int drawHeight, bool nearestFilter, std::
     Destroy();
     return false;
   }
+  if (!models_.Create(error)) {
+    Destroy();
+    return false;
+  }
   // overlay: world lines and screen text, drawn after the 3D scene.
   overlay_ = std::make_unique<GlOverlay>();
   if (!overlay_->Create(error)) {
@@ -61,6 +65,7 @@ bool GlRenderer::Create(int drawWidth, int drawHeight, bool nearestFilter, std::
 
 void GlRenderer::Destroy() {
   overlay_.reset();  // overlay
+  models_.Destroy();
   if (framebuffer_ != 0) glDeleteFramebuffers(1, &framebuffer_);
   if (colourBuffer_ != 0) glDeleteRenderbuffers(1, &colourBuffer_);
   if (depthBuffer_ != 0) glDeleteRenderbuffers(1, &depthBuffer_);
@@ -76,6 +81,10 @@ void GlRenderer::Render(const FrameScene& scene, int windowWidth, int windowHeig
   glDepthMask(GL_TRUE);
   glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
 
+  // The camera's matrices for this frame; the world lines use them too.
+  const SceneMatrices matrices = MatricesFor(scene.camera, drawWidth_, drawHeight_);
+  models_.Draw(scene, matrices);
+
   // overlay: world lines in the scene with depth testing, then the text on top.
   if (overlay_ != nullptr) overlay_->Draw(scene, drawWidth_, drawHeight_);
 
@@ -90,6 +99,23 @@ void GlRenderer::Render(const FrameScene& scene, int windowWidth, int windowHeig
                     view.y + view.height, GL_COLOR_BUFFER_BIT,
                     nearestFilter_ ? GL_NEAREST : GL_LINEAR);
   glBindFramebuffer(GL_FRAMEBUFFER, 0);
+}
+
+bool GlRenderer::ReadDrawArea(int x, int y, int width, int height, std::uint8_t* rgba) const {
+  if (framebuffer_ == 0 || x < 0 || y < 0 || width <= 0 || height <= 0 ||
+      x + width > drawWidth_ || y + height > drawHeight_) {
+    return false;
+  }
+  glBindFramebuffer(GL_READ_FRAMEBUFFER, framebuffer_);
+  glPixelStorei(GL_PACK_ALIGNMENT, 1);
+  // OpenGL counts rows from the bottom: read upward, then hand the rows out top first.
+  const std::size_t rowBytes = static_cast<std::size_t>(width) * 4;
+  glReadPixels(x, drawHeight_ - y - height, width, height, GL_RGBA, GL_UNSIGNED_BYTE, rgba);
+  glBindFramebuffer(GL_READ_FRAMEBUFFER, 0);
+  for (int top = 0, bottom = height - 1; top < bottom; ++top, --bottom) {
+    std::swap_ranges(rgba + top * rowBytes, rgba + (top + 1) * rowBytes, rgba + bottom * rowBytes);
+  }
+  return true;
 }
 
 }  // namespace platform

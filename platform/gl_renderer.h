@@ -3,10 +3,12 @@
 // centred, sampled nearest-neighbour or linear.
 #pragma once
 
+#include <cstdint>
 #include <memory>
 #include <string>
 
 #include "platform/device.h"
+#include "platform/gl_model_renderer.h"
 #include "platform/gl_overlay.h"  // overlay
 
 namespace platform {
@@ -26,6 +28,13 @@ class GlRenderer {
   // framebuffer of the given drawable size. The caller swaps buffers.
   void Render(const FrameScene& scene, int windowWidth, int windowHeight);
 
+  // Reads a rectangle of the finished draw area, top-left origin, 4 bytes RGBA per pixel, rows
+  // from the top. For tests and screenshots; false when it lies outside the draw area.
+  bool ReadDrawArea(int x, int y, int width, int height, std::uint8_t* rgba) const;
+
+  // For the benchmark only: see GlModelRenderer::SetOneCallPerInstance.
+  void SetOneCallPerInstance(bool on) { models_.SetOneCallPerInstance(on); }
+
  private:
   unsigned framebuffer_ = 0;
   unsigned colourBuffer_ = 0;
@@ -33,6 +42,7 @@ class GlRenderer {
   int drawWidth_ = 0;
   int drawHeight_ = 0;
   bool nearestFilter_ = true;
+  GlModelRenderer models_;
   std::unique_ptr<GlOverlay> overlay_;  // overlay: world lines and screen text
 };
 

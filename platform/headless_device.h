@@ -50,6 +50,7 @@ class HeadlessDevice : public Device {
   // --- Frames: keys read by the next ReadKeyboard; hooks run at each present and pump.
   std::array<std::uint8_t, kKeyCount> keys{};
   std::int64_t presentCount = 0;
+  std::int64_t renderCount = 0;      // frames rendered ahead of their present
   std::int64_t pumpCount = 0;
   std::function<void(HeadlessDevice&, const FrameScene&)> onPresent;
   // Returns false to end the program; without a hook the pump returns !quitRequested.
@@ -72,7 +73,8 @@ class HeadlessDevice : public Device {
   bool QueryDisplaySize(int* width, int* height) override;
   bool Open(const WindowSettings& settings) override;
   void Close() override;
-  void Present(const FrameScene& scene) override;
+  void Render(const FrameScene& scene) override;
+  void Present(const FrameScene& scene, bool rendered) override;
   bool PumpMessages() override;
   void ReadKeyboard(std::uint8_t keys[kKeyCount]) override;
 

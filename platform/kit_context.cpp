@@ -8,15 +8,10 @@
 
 namespace platform {
 
-KitContext& Kit() {
-  // Constructed on first use, which is the log's start-time reading during static
-  // initialisation, so it outlives every other global.
-  static KitContext context = [] {
-    KitContext fresh;
-    fresh.device = std::make_unique<SystemDevice>();
-    return fresh;
-  }();
-  return context;
+KitContext MakeSystemContext() {
+  KitContext fresh;
+  fresh.device = std::make_unique<SystemDevice>();
+  return fresh;
 }
 
 void InstallDevice(std::unique_ptr<Device> device) {
@@ -47,26 +42,20 @@ void AppendArgs(std::string& line, std::initializer_list<double> args, bool firs
 
 }  // namespace
 
-void TraceCall(const char* name, std::initializer_list<double> args) {
-  KitContext& kit = Kit();
-  ++kit.callCount;
-  if (!kit.tracing) return;
+void RecordCall(const char* name, std::initializer_list<double> args) {
   std::string line = name;
   line += '(';
   AppendArgs(line, args, true);
-  kit.trace.push_back(std::move(line));
+  Kit().trace.push_back(std::move(line));
 }
 
-void TraceCall(const char* name, std::string_view text, std::initializer_list<double> args) {
-  KitContext& kit = Kit();
-  ++kit.callCount;
-  if (!kit.tracing) return;
+void RecordCall(const char* name, std::string_view text, std::initializer_list<double> args) {
   std::string line = name;
   line += "(\"";
   line += text;
   line += '"';
   AppendArgs(line, args, false);
-  kit.trace.push_back(std::move(line));
+  Kit().trace.push_back(std::move(line));
 }
 
 }  // namespace platform

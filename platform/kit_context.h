@@ -38,6 +38,7 @@ struct KitContext {
   KitSettings settings;
   bool initialised = false;
   bool ended = false;
+  bool frameRendered = false;  // the device has rendered this frame's draw list already
   ModelStore models;
   DrawList drawList;
   CameraState camera;
@@ -49,17 +50,42 @@ struct KitContext {
   std::vector<std::string> trace;
 };
 
-// The current context. Before any device is installed it runs on the system device: the real
-// clock, sleep and random numbers, and no window.
-KitContext& Kit();
+// A fresh context on the system device: the real clock, sleep and random numbers, no window.
+KitContext MakeSystemContext();
+
+// The current context. Before any device is installed it runs on the system device. It is made
+// on first use, which is the log's start-time reading during static initialisation, so it
+// outlives every other global.
+inline KitContext& Kit() {
+  static KitContext context = MakeSystemContext();
+  return context;
+}
 
 // Replaces the whole context (models, settings, draw list) with a fresh one on `device`.
 void InstallDevice(std::unique_ptr<Device> device);
 // Installs a fresh context on a new headless device and returns the device.
 HeadlessDevice& InstallHeadlessDevice();
 
-// Counts the call and, when tracing, records "Name(arg, arg, ...)".
-void TraceCall(const char* name, std::initializer_list<double> args = {});
-void TraceCall(const char* name, std::string_view text, std::initializer_list<double> args = {});
+void RecordCall(const char* name, std::initializer_list<double> args);
+void RecordCall(const char* name, std::string_view text, std::initializer_list<double> args);
+
+// The frame as drawn so far, for the device.
+FrameScene CurrentScene(const KitContext& kit);
+// Has the device render the frame's draw list now, once per frame, if it has not yet.
+void RenderFrameOnce();
+
+// Counts the call and, when tracing, records "Name(arg, arg, ...)". Inline, since every kit
+// operation starts here and some run 16,000 times a frame.
+inline void TraceCall(const char* name, std::initializer_list<double> args = {}) {
+  KitContext& kit = Kit();
+  ++kit.callCount;
+  if (kit.tracing) [[unlikely]] RecordCall(name, args);
+}
+inline void TraceCall(const char* name, std::string_view text,
+                      std::initializer_list<double> args = {}) {
+  KitContext& kit = Kit();
+  ++kit.callCount;
+  if (kit.tracing) [[unlikely]] RecordCall(name, text, args);
+}
 
 }  // namespace platform

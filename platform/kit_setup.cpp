@@ -217,6 +217,7 @@ int KitClearScreen() {
   platform::KitContext& kit = Kit();
   kit.drawList.Clear();
   kit.drawList.Reserve(kit.models.InstanceCount(), kit.models.ColourCount());
+  kit.frameRendered = false;
   return 0;
 }
 
@@ -235,7 +236,15 @@ int KitPresent() {
   TraceCall("KitPresent");
   platform::KitContext& kit = Kit();
   if (!kit.initialised) return -1;
-  platform::FrameScene scene;
+  kit.device->Present(platform::CurrentScene(kit), kit.frameRendered);
+  kit.frameRendered = false;
+  return 0;
+}
+
+namespace platform {
+
+FrameScene CurrentScene(const KitContext& kit) {
+  FrameScene scene;
   scene.store = &kit.models;
   scene.drawList = &kit.drawList;
   scene.camera = kit.camera;
@@ -245,9 +254,17 @@ int KitPresent() {
   scene.drawHeight = kit.window.drawHeight;
   scene.fontPixelSize = kit.settings.fontPixelSize;
   scene.fontStyle = kit.settings.fontStyle;
-  kit.device->Present(scene);
-  return 0;
+  return scene;
 }
+
+void RenderFrameOnce() {
+  KitContext& kit = Kit();
+  if (!kit.initialised || kit.frameRendered) return;
+  kit.device->Render(CurrentScene(kit));
+  kit.frameRendered = true;
+}
+
+}  // namespace platform
 
 int KitPumpMessages() {
   TraceCall("KitPumpMessages");

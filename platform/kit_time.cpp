@@ -10,6 +10,10 @@ void KitSleepNs(std::int64_t ns) {
   // The target is set on the wall clock; each operating-system sleep covers the time left,
   // rounded up to a whole millisecond, until the wall clock has reached the target.
   const std::int64_t target = device.WallNs() + ns;
+  // The only sleep in a frame is the pacing wait after everything has been drawn: the device
+  // renders the frame now, in time the frame would otherwise spend idle, so that rendering
+  // counts against the frame's budget as drawing does. The target above is unchanged by it.
+  platform::RenderFrameOnce();
   for (;;) {
     const std::int64_t left = target - device.WallNs();
     if (left <= 0) return;

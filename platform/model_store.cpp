@@ -75,7 +75,8 @@ namespace platform {
 
 Mesh MakeCubeMesh(float edge, ColourF colour) {
   const float h = edge / 2.0f;
-  // Each face: outward normal, then four corners counter-clockwise seen from outside.
+  // Each face: outward normal, then four corners clockwise seen from outside in the left-handed
+  // world (as the model files are wound), so the renderer's back-face culling keeps them.
   struct Face {
     float normal[3];
     float corners[4][3];

@@ -81,12 +81,21 @@ class SdlDevice final : public SystemDevice {
 
   void Close() override { Shutdown(); }
 
-  void Present(const FrameScene& scene) override {
+  GlRenderer* Renderer() { return renderer_.get(); }
+
+  void Render(const FrameScene& scene) override {
     if (window_ == nullptr) return;
     int width = 0;
     int height = 0;
     SDL_GL_GetDrawableSize(window_, &width, &height);
     renderer_->Render(scene, width, height);
+    // A software renderer defers its work until it must: finish it now, inside the frame.
+    glFinish();
+  }
+
+  void Present(const FrameScene& scene, bool rendered) override {
+    if (window_ == nullptr) return;
+    if (!rendered) Render(scene);
     SDL_GL_SwapWindow(window_);
   }
 
@@ -204,6 +213,19 @@ class SdlDevice final : public SystemDevice {
 
 std::unique_ptr<Device> CreateSdlDevice() {
   return std::make_unique<SdlDevice>();
+}
+
+bool ReadDrawArea(Device& device, int x, int y, int width, int height, std::uint8_t* rgba) {
+  auto* sdl = dynamic_cast<SdlDevice*>(&device);
+  if (sdl == nullptr || sdl->Renderer() == nullptr) return false;
+  return sdl->Renderer()->ReadDrawArea(x, y, width, height, rgba);
+}
+
+bool SetOneCallPerInstance(Device& device, bool on) {
+  auto* sdl = dynamic_cast<SdlDevice*>(&device);
+  if (sdl == nullptr || sdl->Renderer() == nullptr) return false;
+  sdl->Renderer()->SetOneCallPerInstance(on);
+  return true;
 }
 
 }  // namespace platform

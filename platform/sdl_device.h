@@ -2,6 +2,7 @@
 // through SDL2_mixer. Clock, sleep and random numbers come from the system device.
 #pragma once
 
+#include <cstdint>
 #include <memory>
 
 #include "platform/system_device.h"
@@ -9,5 +10,11 @@
 namespace platform {
 
 std::unique_ptr<Device> CreateSdlDevice();
+
+// For tests, screenshots and the benchmark; false unless `device` is an open SDL device.
+// Reads a rectangle of the last rendered draw area (see GlRenderer::ReadDrawArea).
+bool ReadDrawArea(Device& device, int x, int y, int width, int height, std::uint8_t* rgba);
+// Draws models with one draw call per instance (benchmark comparison only).
+bool SetOneCallPerInstance(Device& device, bool on);
 
 }  // namespace platform

@@ -21,7 +21,7 @@ class SystemDevice : public Device {
   bool QueryDisplaySize(int* width, int* height) override;
   bool Open(const WindowSettings& settings) override;
   void Close() override {}
-  void Present(const FrameScene&) override {}
+  void Present(const FrameScene&, bool) override {}
   bool PumpMessages() override { return false; }
   void ReadKeyboard(std::uint8_t keys[kKeyCount]) override;
 

@@ -4,7 +4,7 @@
 start_xvfb() {
   local fdfile
   fdfile=$(mktemp)
-  Xvfb -displayfd 3 -screen 0 "${XVFB_SIZE:-1920x1080x24}" -nolisten tcp 3>"$fdfile" \
+  Xvfb -displayfd 3 -screen 0 "${XVFB_SIZE:-1920x1080x24}" -nolisten tcp -noreset 3>"$fdfile" \
     >/dev/null 2>&1 &
   XVFB_PID=$!
   for _ in $(seq 100); do
@@ -55,13 +55,20 @@ pixel() {
   convert "$1" -format "%[fx:int(255*p{$2,$3}.r+0.5)],%[fx:int(255*p{$2,$3}.g+0.5)],%[fx:int(255*p{$2,$3}.b+0.5)]" info:
 }
 
-# Waits (up to 30 s) for process $1 to end; its exit status is returned.
+# Waits (up to 30 s) for process $1 to end and returns its exit status; a process still running
+# then is killed and 124 returned.
 wait_exit() {
   local pid=$1
   for _ in $(seq 300); do
     kill -0 "$pid" 2>/dev/null || break
     sleep 0.1
   done
+  if kill -0 "$pid" 2>/dev/null; then
+    echo "process $pid did not end; killing it" >&2
+    kill -KILL "$pid" 2>/dev/null
+    wait "$pid" 2>/dev/null
+    return 124
+  fi
   wait "$pid"
 }
 

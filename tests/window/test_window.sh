@@ -3,6 +3,8 @@
 # program can be asked to end (SIGTERM, SIGINT, the window's close box, a close before the
 # first frame) leaves the six log lines and exit status 0.
 set -euo pipefail
+# Job control on, so programs started in the background do not ignore SIGINT.
+set -m
 here=$(cd "$(dirname "$0")" && pwd)
 source "$here/lib.sh"
 binary=$1

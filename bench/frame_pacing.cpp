@@ -1,0 +1,92 @@
+// Measures the real program's frame pacing and processor use in the title state, in a real
+// window: run it under a display from the folder that holds data/, e.g.
+//   tests/window/with_xvfb.sh build/bench/frame_pacing
+// It wraps the player's device, lets 600 frames be presented, then asks the program to end.
+#include <sys/resource.h>
+
+#include <algorithm>
+#include <cstdio>
+#include <memory>
+#include <vector>
+
+#include "app/entry_point.h"
+#include "platform/kit_context.h"
+#include "platform/sdl_device.h"
+
+namespace {
+
+constexpr int kFrames = 600;
+
+double CpuSeconds() {
+  rusage usage{};
+  getrusage(RUSAGE_SELF, &usage);
+  return usage.ru_utime.tv_sec + usage.ru_utime.tv_usec / 1e6 + usage.ru_stime.tv_sec +
+         usage.ru_stime.tv_usec / 1e6;
+}
+
+// Forwards everything to the real device and notes when each frame was presented.
+class PacingProbe final : public platform::Device {
+ public:
+  explicit PacingProbe(std::unique_ptr<platform::Device> inner) : inner_(std::move(inner)) {
+    presents_.reserve(kFrames + 1);
+  }
+
+  std::int64_t Counter() override { return inner_->Counter(); }
+  std::int64_t CounterFrequency() override { return inner_->CounterFrequency(); }
+  std::int64_t WallNs() override { return inner_->WallNs(); }
+  void SleepMs(std::int64_t ms) override { inner_->SleepMs(ms); }
+  std::int32_t Random(std::int32_t n) override { return inner_->Random(n); }
+  bool QueryDisplaySize(int* w, int* h) override { return inner_->QueryDisplaySize(w, h); }
+  bool Open(const platform::WindowSettings& s) override { return inner_->Open(s); }
+  void Close() override { inner_->Close(); }
+  void ReadKeyboard(std::uint8_t keys[kKeyCount]) override { inner_->ReadKeyboard(keys); }
+  bool PlayMusic(const std::string& path) override { return inner_->PlayMusic(path); }
+  void StopMusic() override { inner_->StopMusic(); }
+  void SetMusicVolume(int volume) override { inner_->SetMusicVolume(volume); }
+
+  void Render(const platform::FrameScene& scene) override { inner_->Render(scene); }
+  void Present(const platform::FrameScene& scene, bool rendered) override {
+    inner_->Present(scene, rendered);
+    if (presents_.empty()) cpuAtFirst_ = CpuSeconds();
+    presents_.push_back(Counter());
+    if (static_cast<int>(presents_.size()) == kFrames + 1) cpuAtLast_ = CpuSeconds();
+  }
+  bool PumpMessages() override {
+    const bool running = inner_->PumpMessages();
+    return running && static_cast<int>(presents_.size()) <= kFrames;
+  }
+
+  void Report() const {
+    if (static_cast<int>(presents_.size()) <= kFrames) {
+      std::puts("the program ended before 600 frames");
+      return;
+    }
+    std::vector<double> periods;
+    for (int i = 1; i <= kFrames; ++i) periods.push_back((presents_[i] - presents_[i - 1]) / 1e6);
+    double sum = 0;
+    for (double p : periods) sum += p;
+    const double wall = (presents_[kFrames] - presents_[0]) / 1e9;
+    std::printf("frames: %d\nmean frame period: %.3f ms\nshortest: %.3f ms\nlongest: %.3f ms\n",
+                kFrames, sum / kFrames, *std::min_element(periods.begin(), periods.end()),
+                *std::max_element(periods.begin(), periods.end()));
+    std::printf("processor use while idling in the title state: %.1f %% of one core\n",
+                100.0 * (cpuAtLast_ - cpuAtFirst_) / wall);
+  }
+
+ private:
+  std::unique_ptr<platform::Device> inner_;
+  std::vector<std::int64_t> presents_;
+  double cpuAtFirst_ = 0;
+  double cpuAtLast_ = 0;
+};
+
+}  // namespace
+
+int main() {
+  auto probe = std::make_unique<PacingProbe>(platform::CreateSdlDevice());
+  PacingProbe& report = *probe;
+  platform::InstallDevice(std::move(probe));
+  const int status = RunProgram();
+  report.Report();
+  return status == 0 ? 0 : 1;
+}

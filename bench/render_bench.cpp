@@ -1,0 +1,138 @@
+// Frame time of the model renderer for a debris burst of N pieces on the real OpenGL device,
+// batched (one instanced call per mesh part) against one draw call per instance. Needs a
+// display: run it as   tests/window/with_xvfb.sh build/bench/render_bench
+//
+// The scene is what a burst of blocks leaves: blocks at y = 5 in the seven lanes across z 10 to
+// 100, each bursting into 125 pieces (the block model at scale 4, tumbling) within ±1 of the
+// block and falling below it. Each frame runs the game's own drawing calls (position, rotation,
+// draw per piece), presents, and reads one pixel back so the software rasteriser has finished.
+#include <benchmark/benchmark.h>
+
+#include <cstdint>
+#include <cstdio>
+#include <cstdlib>
+#include <fstream>
+#include <string>
+#include <vector>
+
+#include "platform/kit.h"
+#include "platform/kit_context.h"
+#include "platform/sdl_device.h"
+
+namespace {
+
+constexpr int kMaxPieces = 16000;
+
+struct Piece {
+  ModelHandle model;
+  Vector position;
+  Vector rotation;
+};
+
+std::vector<Piece> g_pieces;
+
+bool StartKit() {
+  platform::InstallDevice(platform::CreateSdlDevice());
+  KitSetClearColour(0, 0, 64, 0);
+  KitSetScreenMode(1920, 1000, 32, 60);
+  KitSetWindowClientSize(1920, 1000);
+  KitSetStretchFilter(1, 0);
+  if (KitInit() == -1) return false;
+  KitSetDrawTarget(-2);
+  KitSetCameraDepthRange(1.0f, 1000.0f);
+  KitPlaceCamera(Vector{0.0f, 10.0f, -7.0f}, 0.2f, 0.0f, 0.0f);
+  KitSetAmbientLight(KitColourF(0.3f, 0.3f, 0.3f, 1.0f));
+  KitSetLightDirection(Vector{0.0f, -1.0f, 0.0f});
+  return true;
+}
+
+float Unit(std::int32_t r) {
+  return (static_cast<float>(r) - 128.0f) / 127.0f;
+}
+
+// Every burst's pieces in the order a burst launches them: 5 x 5 x 5 per block.
+void BuildPieces(ModelHandle block) {
+  for (int i = 0; i < kMaxPieces; ++i) {
+    const ModelHandle h = KitDuplicateModel(block);
+    KitSetModelVisible(h, 1);
+    KitSetModelScale(h, Vector{4.0f, 4.0f, 4.0f});
+    const int burst = i / 125, cell = i % 125;
+    const float laneX = 2.0f * static_cast<float>(KitRandom(6) - 3);
+    const float blockZ = 10.0f + 90.0f * static_cast<float>(burst % 128) / 127.0f;
+    const float fall = 3.0f * static_cast<float>(KitRandom(255)) / 255.0f;
+    Vector at{laneX - 1.0f + 0.4f * static_cast<float>(cell / 25),
+              5.0f - 1.0f + 0.4f * static_cast<float>(cell / 5 % 5) - fall,
+              blockZ - 1.0f + 0.4f * static_cast<float>(cell % 5)};
+    at.x += 0.5f * Unit(KitRandom(255));
+    at.z += 0.5f * Unit(KitRandom(255));
+    const Vector spin{3.0f * Unit(KitRandom(255)), 3.0f * Unit(KitRandom(255)),
+                      3.0f * Unit(KitRandom(255))};
+    g_pieces.push_back(Piece{h, at, spin});
+  }
+}
+
+void DrawFrame(int pieces) {
+  KitClearScreen();
+  for (int i = 0; i < pieces; ++i) {
+    const Piece& piece = g_pieces[static_cast<std::size_t>(i)];
+    KitSetModelPosition(piece.model, piece.position);
+    KitSetModelRotation(piece.model, piece.rotation);
+    KitDrawModel(piece.model);
+  }
+  KitPresent();
+  std::uint8_t pixel[4];
+  platform::ReadDrawArea(*platform::Kit().device, 960, 500, 1, 1, pixel);
+}
+
+// The 16,000-piece frame as a PPM picture, to look at.
+void SaveScreenshot(const std::string& folder) {
+  DrawFrame(kMaxPieces);
+  std::vector<std::uint8_t> rgba(1920u * 1000u * 4u);
+  if (!platform::ReadDrawArea(*platform::Kit().device, 0, 0, 1920, 1000, rgba.data())) return;
+  std::ofstream out(folder + "/debris_16000.ppm", std::ios::binary);
+  out << "P6\n1920 1000\n255\n";
+  for (std::size_t i = 0; i < rgba.size(); i += 4) out.write(reinterpret_cast<char*>(&rgba[i]), 3);
+}
+
+void BM_Frame(benchmark::State& state) {
+  const int pieces = static_cast<int>(state.range(0));
+  const bool perInstance = state.range(1) != 0;
+  platform::SetOneCallPerInstance(*platform::Kit().device, perInstance);
+  DrawFrame(pieces);  // warm-up
+  for (auto _ : state) DrawFrame(pieces);
+  platform::SetOneCallPerInstance(*platform::Kit().device, false);
+  state.SetLabel(perInstance ? "one call per instance" : "batched");
+  state.counters["pieces"] = pieces;
+}
+
+}  // namespace
+
+// Side by side, per piece count: batched, then one call per instance.
+BENCHMARK(BM_Frame)
+    ->ArgNames({"pieces", "perInstance"})
+    ->ArgsProduct({{0, 1000, 7000, 16000}, {0, 1}})
+    ->Unit(benchmark::kMillisecond)
+    ->UseRealTime()
+    ->MinTime(2.0);
+
+int main(int argc, char** argv) {
+  benchmark::Initialize(&argc, argv);
+  const std::string model = argc > 1 ? argv[1] : "data/model/block.mqo";
+  if (!StartKit()) {
+    std::fprintf(stderr, "render_bench: no OpenGL window (run it under with_xvfb.sh)\n");
+    return 1;
+  }
+  const ModelHandle block = KitLoadModel(model);
+  if (block == kNoModel) {
+    std::fprintf(stderr, "render_bench: cannot load %s (run from the source folder or name it)\n",
+                 model.c_str());
+    KitEnd();
+    return 1;
+  }
+  BuildPieces(block);
+  if (const char* folder = std::getenv("PUCHIMERAN_SCREENSHOT_DIR")) SaveScreenshot(folder);
+  benchmark::RunSpecifiedBenchmarks();
+  KitEnd();
+  benchmark::Shutdown();
+  return 0;
+}

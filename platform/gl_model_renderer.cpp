@@ -1,0 +1,418 @@
+#include "platform/gl_model_renderer.h"
+
+#include <SDL.h>
+#include <SDL_image.h>
+#include <epoxy/gl.h>
+
+#include <algorithm>
+#include <cmath>
+#include <cstddef>
+#include <cstdio>
+#include <map>
+
+#if defined(__GLIBC__)
+#include <malloc.h>
+#endif
+
+namespace platform {
+
+namespace {
+
+// What one drawn instance contributes to one mesh part: 64 bytes in four vertex attributes
+// (a software rasteriser fetches every attribute for every vertex, so fewer is faster).
+struct InstanceRecord {
+  float rows[3][4];  // the model transform's top three rows
+  // Material colours as RGBA bytes: diffuse; ambient with the specular power / 2 in its
+  // alpha byte; specular; emissive.
+  std::uint8_t colours[4][4];
+};
+static_assert(sizeof(InstanceRecord) == 64);
+
+// For a part whose material the mesh does not list: plain grey.
+const MaterialColours kNoMaterial{{0.8f, 0.8f, 0.8f, 1.0f}, {0.6f, 0.6f, 0.6f, 1.0f}, {}, {}, 1.0f};
+
+constexpr GLuint kPosition = 0, kNormal = 1, kUv = 2, kRows = 3, kColours = 6;
+
+// Lighting per vertex: the meshes are flat-shaded, so a face's light hardly varies across it,
+// and the fragment work (the bulk on a software rasteriser) stays one multiply and an add.
+constexpr const char* kVertexShader = R"(#version 330 core
+layout(location = 0) in vec3 aPosition;
+layout(location = 1) in vec3 aNormal;
+layout(location = 2) in vec2 aUv;
+layout(location = 3) in vec4 aRow0;
+layout(location = 4) in vec4 aRow1;
+layout(location = 5) in vec4 aRow2;
+layout(location = 6) in uvec4 aColours;
+uniform mat4 uViewProjection;
+uniform vec3 uEye;
+uniform vec3 uToLight;
+uniform vec3 uAmbient;
+uniform vec3 uLightDiffuse;
+uniform vec3 uLightSpecular;
+out vec4 vLit;
+out vec3 vAdded;
+out vec2 vUv;
+vec4 Unpack(uint c) {
+  return vec4(uvec4(c, c >> 8, c >> 16, c >> 24) & 0xFFu) * (1.0 / 255.0);
+}
+void main() {
+  vec4 aDiffuse = Unpack(aColours.x);
+  vec4 aAmbient = Unpack(aColours.y);
+  vec3 aSpecular = Unpack(aColours.z).rgb;
+  vec3 aEmissive = Unpack(aColours.w).rgb;
+  float aPower = aAmbient.a * 510.0;
+  vec4 p = vec4(aPosition, 1.0);
+  vec3 world = vec3(dot(aRow0, p), dot(aRow1, p), dot(aRow2, p));
+  vec3 n = normalize(vec3(dot(aRow0.xyz, aNormal), dot(aRow1.xyz, aNormal),
+                          dot(aRow2.xyz, aNormal)));
+  float lambert = max(dot(n, uToLight), 0.0);
+  vec3 halfway = normalize(uToLight + normalize(uEye - world));
+  float shine = lambert > 0.0 ? pow(max(dot(n, halfway), 0.0), max(aPower, 1.0)) : 0.0;
+  vLit = vec4(uAmbient * aAmbient.rgb + uLightDiffuse * aDiffuse.rgb * lambert, aDiffuse.a);
+  vAdded = uLightSpecular * aSpecular * shine + aEmissive;
+  vUv = aUv;
+  gl_Position = uViewProjection * vec4(world, 1.0);
+}
+)";
+
+constexpr const char* kFragmentShader = R"(#version 330 core
+in vec4 vLit;
+in vec3 vAdded;
+in vec2 vUv;
+uniform sampler2D uTexture;
+uniform bool uTextured;
+out vec4 fragColour;
+void main() {
+  vec4 base = uTextured ? vLit * texture(uTexture, vUv) : vLit;
+  fragColour = vec4(min(base.rgb + vAdded, vec3(1.0)), base.a);
+}
+)";
+
+GLuint CompileShader(GLenum kind, const char* source, std::string* error) {
+  const GLuint shader = glCreateShader(kind);
+  glShaderSource(shader, 1, &source, nullptr);
+  glCompileShader(shader);
+  GLint ok = 0;
+  glGetShaderiv(shader, GL_COMPILE_STATUS, &ok);
+  if (ok == GL_TRUE) return shader;
+  char log[1024] = {};
+  glGetShaderInfoLog(shader, sizeof log, nullptr, log);
+  if (error != nullptr) *error = std::string("model shader does not compile: ") + log;
+  glDeleteShader(shader);
+  return 0;
+}
+
+std::uint8_t Byte(float value) {
+  if (!(value > 0.0f)) return 0;
+  if (value >= 1.0f) return 255;
+  return static_cast<std::uint8_t>(std::lround(value * 255.0f));
+}
+
+void PackColour(const ColourF& colour, std::uint8_t out[4]) {
+  out[0] = Byte(colour.r);
+  out[1] = Byte(colour.g);
+  out[2] = Byte(colour.b);
+  out[3] = Byte(colour.a);
+}
+
+void PackColours(const MaterialColours& colours, std::uint8_t out[4][4]) {
+  PackColour(colours.diffuse, out[0]);
+  PackColour(colours.ambient, out[1]);
+  PackColour(colours.specular, out[2]);
+  PackColour(colours.emissive, out[3]);
+  // Powers up to 510 in steps of 2; a modeller's 0 to 100 gives 0 to 400.
+  out[1][3] = Byte(colours.power / 510.0f);
+}
+
+// Decodes an image file into a texture; 0 when it is missing or unreadable, and the material is
+// then drawn untextured.
+GLuint LoadTexture(const std::string& path) {
+  SDL_Surface* loaded = IMG_Load(path.c_str());
+  if (loaded == nullptr) {
+    std::fprintf(stderr, "puchimeran: texture %s not loaded: %s\n", path.c_str(), IMG_GetError());
+    return 0;
+  }
+  SDL_Surface* rgba = SDL_ConvertSurfaceFormat(loaded, SDL_PIXELFORMAT_RGBA32, 0);
+  SDL_FreeSurface(loaded);
+  if (rgba == nullptr) return 0;
+  GLuint texture = 0;
+  glGenTextures(1, &texture);
+  glBindTexture(GL_TEXTURE_2D, texture);
+  glPixelStorei(GL_UNPACK_ALIGNMENT, 1);
+  glPixelStorei(GL_UNPACK_ROW_LENGTH, rgba->pitch / 4);
+  // Rows go in top first, so texture coordinate v = 0 is the image's top, as the model's UVs
+  // expect.
+  glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA8, rgba->w, rgba->h, 0, GL_RGBA, GL_UNSIGNED_BYTE,
+               rgba->pixels);
+  glPixelStorei(GL_UNPACK_ROW_LENGTH, 0);
+  glGenerateMipmap(GL_TEXTURE_2D);
+  glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_LINEAR_MIPMAP_LINEAR);
+  glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_LINEAR);
+  glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, GL_REPEAT);
+  glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, GL_REPEAT);
+  SDL_FreeSurface(rgba);
+  return texture;
+}
+
+// A software OpenGL driver allocates and frees large working buffers every frame. By default
+// the C library hands such blocks back to the system at once, and every frame then pays a page
+// fault for each page it touches anew, which cost more than half the frame with 16,000 debris
+// pieces. Keeping them in the heap makes that memory reusable instead.
+void KeepLargeBlocksInTheHeap() {
+#if defined(__GLIBC__)
+  mallopt(M_MMAP_THRESHOLD, 64 << 20);
+  mallopt(M_TRIM_THRESHOLD, 256 << 20);
+#endif
+}
+
+}  // namespace
+
+GlModelRenderer::~GlModelRenderer() {
+  Destroy();
+}
+
+bool GlModelRenderer::Create(std::string* error) {
+  KeepLargeBlocksInTheHeap();
+  const GLuint vertex = CompileShader(GL_VERTEX_SHADER, kVertexShader, error);
+  if (vertex == 0) return false;
+  const GLuint fragment = CompileShader(GL_FRAGMENT_SHADER, kFragmentShader, error);
+  if (fragment == 0) {
+    glDeleteShader(vertex);
+    return false;
+  }
+  program_ = glCreateProgram();
+  glAttachShader(program_, vertex);
+  glAttachShader(program_, fragment);
+  glLinkProgram(program_);
+  glDeleteShader(vertex);
+  glDeleteShader(fragment);
+  GLint ok = 0;
+  glGetProgramiv(program_, GL_LINK_STATUS, &ok);
+  if (ok != GL_TRUE) {
+    if (error != nullptr) *error = "model shader does not link";
+    Destroy();
+    return false;
+  }
+  viewProjectionLocation_ = glGetUniformLocation(program_, "uViewProjection");
+  eyeLocation_ = glGetUniformLocation(program_, "uEye");
+  toLightLocation_ = glGetUniformLocation(program_, "uToLight");
+  ambientLocation_ = glGetUniformLocation(program_, "uAmbient");
+  lightDiffuseLocation_ = glGetUniformLocation(program_, "uLightDiffuse");
+  lightSpecularLocation_ = glGetUniformLocation(program_, "uLightSpecular");
+  texturedLocation_ = glGetUniformLocation(program_, "uTextured");
+  glUseProgram(program_);
+  glUniform1i(glGetUniformLocation(program_, "uTexture"), 0);
+  glUseProgram(0);
+  glGenBuffers(1, &instanceBuffer_);
+  return true;
+}
+
+void GlModelRenderer::Destroy() {
+  ReleaseMeshes();
+  if (instanceBuffer_ != 0) glDeleteBuffers(1, &instanceBuffer_);
+  if (program_ != 0) glDeleteProgram(program_);
+  instanceBuffer_ = 0;
+  program_ = 0;
+  capacityRecords_ = 0;
+}
+
+void GlModelRenderer::ReleaseMeshes() {
+  for (GpuMesh& mesh : meshes_) {
+    glDeleteVertexArrays(1, &mesh.vertexArray);
+    glDeleteBuffers(1, &mesh.vertexBuffer);
+    glDeleteBuffers(1, &mesh.indexBuffer);
+  }
+  if (!textures_.empty())
+    glDeleteTextures(static_cast<GLsizei>(textures_.size()), textures_.data());
+  textures_.clear();
+  meshes_.clear();
+  uploadedStore_ = nullptr;
+}
+
+// Meshes are added at start-up only, so a change of generation means: upload everything anew.
+void GlModelRenderer::Upload(const ModelStore& store) {
+  ReleaseMeshes();
+  std::map<std::string, GLuint> loaded;  // a texture shared by materials is decoded once
+  meshes_.resize(store.MeshCount());
+  for (std::size_t m = 0; m < store.MeshCount(); ++m) {
+    const Mesh& mesh = store.MeshAt(static_cast<std::int32_t>(m));
+    GpuMesh& gpu = meshes_[m];
+    glGenVertexArrays(1, &gpu.vertexArray);
+    glBindVertexArray(gpu.vertexArray);
+    glGenBuffers(1, &gpu.vertexBuffer);
+    glBindBuffer(GL_ARRAY_BUFFER, gpu.vertexBuffer);
+    glBufferData(GL_ARRAY_BUFFER,
+                 static_cast<GLsizeiptr>(mesh.vertices.size() * sizeof(MeshVertex)),
+                 mesh.vertices.data(), GL_STATIC_DRAW);
+    glEnableVertexAttribArray(kPosition);
+    glVertexAttribPointer(kPosition, 3, GL_FLOAT, GL_FALSE, sizeof(MeshVertex),
+                          reinterpret_cast<void*>(offsetof(MeshVertex, position)));
+    glEnableVertexAttribArray(kNormal);
+    glVertexAttribPointer(kNormal, 3, GL_FLOAT, GL_FALSE, sizeof(MeshVertex),
+                          reinterpret_cast<void*>(offsetof(MeshVertex, normal)));
+    glEnableVertexAttribArray(kUv);
+    glVertexAttribPointer(kUv, 2, GL_FLOAT, GL_FALSE, sizeof(MeshVertex),
+                          reinterpret_cast<void*>(offsetof(MeshVertex, uv)));
+    glGenBuffers(1, &gpu.indexBuffer);
+    glBindBuffer(GL_ELEMENT_ARRAY_BUFFER, gpu.indexBuffer);
+    glBufferData(GL_ELEMENT_ARRAY_BUFFER,
+                 static_cast<GLsizeiptr>(mesh.indices.size() * sizeof(std::uint32_t)),
+                 mesh.indices.data(), GL_STATIC_DRAW);
+    for (GLuint attribute = kRows; attribute <= kColours; ++attribute) {
+      glEnableVertexAttribArray(attribute);
+      glVertexAttribDivisor(attribute, 1);
+    }
+    glBindVertexArray(0);
+    gpu.textures.assign(mesh.materials.size(), 0);
+    for (std::size_t i = 0; i < mesh.materials.size(); ++i) {
+      const std::string& path = mesh.materials[i].texturePath;
+      if (path.empty()) continue;
+      auto found = loaded.find(path);
+      if (found == loaded.end()) found = loaded.emplace(path, LoadTexture(path)).first;
+      gpu.textures[i] = found->second;
+    }
+  }
+  for (const auto& [path, texture] : loaded) {
+    if (texture != 0) textures_.push_back(texture);
+  }
+  counts_.assign(store.MeshCount(), 0);
+  firstRecords_.assign(store.MeshCount(), 0);
+  cursors_.assign(store.MeshCount(), 0);
+  EnsureCapacity(std::max<std::size_t>(store.ColourCount(), 1024));
+  uploadedStore_ = &store;
+  uploadedGeneration_ = store.Generation();
+}
+
+// The one instance buffer. It holds a record per material of every instance in the store, so in
+// play it never has to grow; it only grows between frames if a frame draws more than that.
+void GlModelRenderer::EnsureCapacity(std::size_t records) {
+  if (records <= capacityRecords_) return;
+  capacityRecords_ = records;
+  glBindBuffer(GL_ARRAY_BUFFER, instanceBuffer_);
+  glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(records * sizeof(InstanceRecord)), nullptr,
+               GL_STREAM_DRAW);
+}
+
+// Lays out the frame's records grouped by mesh and, within a mesh, by part, so that each part
+// of each mesh is one contiguous run. Returns the number of records written.
+std::size_t GlModelRenderer::FillInstances(const FrameScene& scene) {
+  const DrawList& list = *scene.drawList;
+  const ModelStore& store = *scene.store;
+  std::fill(counts_.begin(), counts_.end(), 0u);
+  for (const ModelDraw& draw : list.models) {
+    if (draw.mesh >= 0 && static_cast<std::size_t>(draw.mesh) < counts_.size())
+      ++counts_[draw.mesh];
+  }
+  std::size_t total = 0;
+  for (std::size_t m = 0; m < counts_.size(); ++m) {
+    firstRecords_[m] = total;
+    cursors_[m] = 0;
+    total += static_cast<std::size_t>(counts_[m]) *
+             store.MeshAt(static_cast<std::int32_t>(m)).parts.size();
+  }
+  if (total == 0) return 0;
+  EnsureCapacity(total);
+  glBindBuffer(GL_ARRAY_BUFFER, instanceBuffer_);
+  auto* records = static_cast<InstanceRecord*>(
+      glMapBufferRange(GL_ARRAY_BUFFER, 0, static_cast<GLsizeiptr>(total * sizeof(InstanceRecord)),
+                       GL_MAP_WRITE_BIT | GL_MAP_INVALIDATE_BUFFER_BIT));
+  if (records == nullptr) return 0;
+  for (const ModelDraw& draw : list.models) {
+    if (draw.mesh < 0 || static_cast<std::size_t>(draw.mesh) >= counts_.size()) continue;
+    const Mesh& mesh = store.MeshAt(draw.mesh);
+    const std::size_t count = counts_[draw.mesh];
+    const std::size_t slot = firstRecords_[draw.mesh] + cursors_[draw.mesh]++;
+    InstanceRecord record;
+    ModelRows(draw.position, draw.rotation, draw.scale, record.rows);
+    for (std::size_t p = 0; p < mesh.parts.size(); ++p) {
+      const auto material = static_cast<std::uint32_t>(mesh.parts[p].material);
+      const MaterialColours& colours =
+          material < draw.materialCount      ? list.colours[draw.firstColour + material]
+          : material < mesh.materials.size() ? mesh.materials[material].colours
+                                             : kNoMaterial;
+      PackColours(colours, record.colours);
+      records[slot + p * count] = record;
+    }
+  }
+  glUnmapBuffer(GL_ARRAY_BUFFER);
+  return total;
+}
+
+void GlModelRenderer::PointInstanceAttributes(std::size_t firstRecord) {
+  const std::size_t base = firstRecord * sizeof(InstanceRecord);
+  auto at = [base](std::size_t offset) { return reinterpret_cast<void*>(base + offset); };
+  constexpr GLsizei kStride = sizeof(InstanceRecord);
+  for (GLuint row = 0; row < 3; ++row) {
+    glVertexAttribPointer(kRows + row, 4, GL_FLOAT, GL_FALSE, kStride,
+                          at(offsetof(InstanceRecord, rows) + row * 4 * sizeof(float)));
+  }
+  glVertexAttribIPointer(kColours, 4, GL_UNSIGNED_INT, kStride,
+                         at(offsetof(InstanceRecord, colours)));
+}
+
+void GlModelRenderer::DrawMesh(std::size_t meshIndex, const Mesh& mesh) {
+  const GpuMesh& gpu = meshes_[meshIndex];
+  const std::uint32_t count = counts_[meshIndex];
+  glBindVertexArray(gpu.vertexArray);
+  for (std::size_t p = 0; p < mesh.parts.size(); ++p) {
+    const MeshPart& part = mesh.parts[p];
+    const auto material = static_cast<std::size_t>(part.material);
+    const GLuint texture = material < gpu.textures.size() ? gpu.textures[material] : 0;
+    glUniform1i(texturedLocation_, texture != 0 ? 1 : 0);
+    if (texture != 0) glBindTexture(GL_TEXTURE_2D, texture);
+    // Translucent materials blend; everything else is drawn opaque, which is cheaper.
+    const bool translucent =
+        material < mesh.materials.size() && mesh.materials[material].colours.diffuse.a < 1.0f;
+    if (translucent) glEnable(GL_BLEND);
+    const void* indexOffset =
+        reinterpret_cast<void*>(static_cast<std::size_t>(part.firstIndex) * sizeof(std::uint32_t));
+    const std::size_t first = firstRecords_[meshIndex] + p * count;
+    if (oneCallPerInstance_) {
+      for (std::uint32_t i = 0; i < count; ++i) {
+        PointInstanceAttributes(first + i);
+        glDrawElementsInstanced(GL_TRIANGLES, static_cast<GLsizei>(part.indexCount),
+                                GL_UNSIGNED_INT, indexOffset, 1);
+      }
+    } else {
+      PointInstanceAttributes(first);
+      glDrawElementsInstanced(GL_TRIANGLES, static_cast<GLsizei>(part.indexCount), GL_UNSIGNED_INT,
+                              indexOffset, static_cast<GLsizei>(count));
+    }
+    if (translucent) glDisable(GL_BLEND);
+  }
+}
+
+void GlModelRenderer::Draw(const FrameScene& scene, const SceneMatrices& matrices) {
+  if (program_ == 0 || scene.store == nullptr || scene.drawList == nullptr) return;
+  if (uploadedStore_ != scene.store || uploadedGeneration_ != scene.store->Generation()) {
+    Upload(*scene.store);
+  }
+  if (FillInstances(scene) == 0) return;
+
+  glEnable(GL_DEPTH_TEST);
+  glDepthFunc(GL_LESS);
+  glEnable(GL_CULL_FACE);
+  glCullFace(GL_BACK);
+  glFrontFace(GL_CW);  // models are wound clockwise seen from outside
+  glBlendFunc(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA);
+  glUseProgram(program_);
+  glUniformMatrix4fv(viewProjectionLocation_, 1, GL_FALSE, &matrices.viewProjection[0][0]);
+  glUniform3f(eyeLocation_, matrices.eye.x, matrices.eye.y, matrices.eye.z);
+  const LightState& light = scene.light;
+  glUniform3f(toLightLocation_, -light.direction.x, -light.direction.y, -light.direction.z);
+  glUniform3f(ambientLocation_, light.globalAmbient.r + light.ambient.r,
+              light.globalAmbient.g + light.ambient.g, light.globalAmbient.b + light.ambient.b);
+  glUniform3f(lightDiffuseLocation_, light.diffuse.r, light.diffuse.g, light.diffuse.b);
+  glUniform3f(lightSpecularLocation_, light.specular.r, light.specular.g, light.specular.b);
+  glActiveTexture(GL_TEXTURE0);
+  glBindBuffer(GL_ARRAY_BUFFER, instanceBuffer_);
+  for (std::size_t m = 0; m < counts_.size(); ++m) {
+    if (counts_[m] != 0) DrawMesh(m, scene.store->MeshAt(static_cast<std::int32_t>(m)));
+  }
+  glBindVertexArray(0);
+  glUseProgram(0);
+  glDisable(GL_CULL_FACE);
+  glDisable(GL_DEPTH_TEST);
+}
+
+}  // namespace platform

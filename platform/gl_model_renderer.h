@@ -1,0 +1,69 @@
+// Draws the frame's model snapshots with OpenGL 3.3: batched by mesh, one instanced draw call
+// per mesh part, with every instance's transform and material colours in one instance buffer
+// that is sized for the whole model store once and reused every frame.
+#pragma once
+
+#include <cstdint>
+#include <string>
+#include <vector>
+
+#include "platform/camera_math.h"
+#include "platform/device.h"
+
+namespace platform {
+
+class GlModelRenderer {
+ public:
+  GlModelRenderer() = default;
+  GlModelRenderer(const GlModelRenderer&) = delete;
+  GlModelRenderer& operator=(const GlModelRenderer&) = delete;
+  ~GlModelRenderer();
+
+  // Needs a current OpenGL 3.3 core context.
+  bool Create(std::string* error);
+  void Destroy();
+
+  // Draws into the bound framebuffer with depth test and back-face culling on.
+  void Draw(const FrameScene& scene, const SceneMatrices& matrices);
+
+  // For the benchmark only: one draw call per instance and part instead of one per part.
+  void SetOneCallPerInstance(bool on) { oneCallPerInstance_ = on; }
+
+ private:
+  struct GpuMesh {
+    unsigned vertexArray = 0;
+    unsigned vertexBuffer = 0;
+    unsigned indexBuffer = 0;
+    std::vector<unsigned> textures;  // per material; 0: untextured; owned by textures_
+  };
+
+  void Upload(const ModelStore& store);
+  void ReleaseMeshes();
+  void EnsureCapacity(std::size_t records);
+  std::size_t FillInstances(const FrameScene& scene);
+  void DrawMesh(std::size_t meshIndex, const Mesh& mesh);
+  void PointInstanceAttributes(std::size_t firstRecord);
+
+  unsigned program_ = 0;
+  unsigned instanceBuffer_ = 0;
+  std::size_t capacityRecords_ = 0;
+  int viewProjectionLocation_ = -1;
+  int eyeLocation_ = -1;
+  int toLightLocation_ = -1;
+  int ambientLocation_ = -1;
+  int lightDiffuseLocation_ = -1;
+  int lightSpecularLocation_ = -1;
+  int texturedLocation_ = -1;
+
+  std::vector<GpuMesh> meshes_;
+  std::vector<unsigned> textures_;  // every texture decoded, each once
+  const ModelStore* uploadedStore_ = nullptr;
+  std::uint32_t uploadedGeneration_ = 0;
+  // Per mesh, rebuilt every frame without allocating: draws this frame, first record, cursor.
+  std::vector<std::uint32_t> counts_;
+  std::vector<std::size_t> firstRecords_;
+  std::vector<std::uint32_t> cursors_;
+  bool oneCallPerInstance_ = false;
+};
+
+}  // namespace platform

@@ -1,0 +1,44 @@
+// Reads Metasequoia text models ("Format Text Ver 1.0" and "Ver 1.1") into a Mesh.
+//
+// The file's coordinates are right-handed with z toward the viewer of the modeller's front view;
+// the loader negates z, so what the front view shows is what the game's camera (looking along
+// +z of the left-handed world) sees. Faces are wound clockwise seen from outside, as in the file.
+//
+// Whatever the bytes, parsing ends with a mesh or an error: counts are checked against the size
+// of the text before anything is reserved, every index is checked, and the output is capped.
+#pragma once
+
+#include <cstddef>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "platform/model_store.h"
+
+namespace platform {
+
+struct MqoObjectInfo {
+  std::string name;
+  std::size_t vertexCount = 0;
+  std::size_t faceCount = 0;  // as listed in the file, lines included
+  bool drawn = true;          // false for "visible 0"
+  int mirrorAxes = 0;         // bit 1 x, 2 y, 4 z; 0 when not mirrored
+};
+
+struct MqoModel {
+  Mesh mesh;  // the file's materials first, then the default grey if a face needed it
+  std::vector<MqoObjectInfo> objects;
+};
+
+// Limits that keep a hostile file from costing more than a real model could.
+inline constexpr std::size_t kMqoMaxFileBytes = 32u << 20;
+inline constexpr std::size_t kMqoMaxTriangles = 1'000'000;
+
+// Parses the text of a model. `folder` is prefixed to texture names (empty: used as given).
+// False, with a one-line reason in `error`, when the text is not a model this loader can read.
+bool ParseMqo(std::string_view text, std::string_view folder, MqoModel* model, std::string* error);
+
+// Reads and parses a file; the path is UTF-8. Textures are looked up in the file's folder.
+bool LoadMqoFile(const std::string& path, MqoModel* model, std::string* error);
+
+}  // namespace platform
