@@ -23,7 +23,9 @@ struct Stereo {
   std::size_t Frames() const { return left.size(); }
 };
 
-double Frequency(double midi) { return 440.0 * std::pow(2.0, (midi - 69.0) / 12.0); }
+double Frequency(double midi) {
+  return 440.0 * std::pow(2.0, (midi - 69.0) / 12.0);
+}
 
 // Adds a mono voice at `start` seconds, panned (-1 left .. 1 right) with constant power.
 template <typename Voice>
@@ -49,8 +51,8 @@ void Bell(Stereo& out, double start, double midi, double gain, double pan, doubl
     const double index = 2.2 * std::exp(-t * 3.0);
     const double mod = index * std::sin(2 * kPi * f * 3.5 * t);
     return attack * body *
-           (std::sin(2 * kPi * f * t + mod) + 0.25 * std::sin(2 * kPi * f * 2.0 * t) *
-                                                  std::exp(-t * 1.5));
+           (std::sin(2 * kPi * f * t + mod) +
+            0.25 * std::sin(2 * kPi * f * 2.0 * t) * std::exp(-t * 1.5));
   });
 }
 
@@ -60,7 +62,8 @@ void Pluck(Stereo& out, double start, double midi, double gain, double pan) {
   Add(out, start, 1.6, gain, pan, [=](double t) {
     const double attack = std::min(1.0, t / 0.006);
     const double index = 1.2 * std::exp(-t * 6.0);
-    return attack * std::exp(-t * 2.6) * std::sin(2 * kPi * f * t + index * std::sin(2 * kPi * f * 2 * t));
+    return attack * std::exp(-t * 2.6) *
+           std::sin(2 * kPi * f * t + index * std::sin(2 * kPi * f * 2 * t));
   });
 }
 
@@ -152,7 +155,8 @@ struct AllPass {
 
 std::vector<float> Reverb(const std::vector<float>& in, int spread) {
   std::vector<Comb> combs;
-  for (int length : {1557, 1617, 1491, 1422, 1277, 1356}) combs.emplace_back(length + spread, 0.86f, 0.3f);
+  for (int length : {1557, 1617, 1491, 1422, 1277, 1356})
+    combs.emplace_back(length + spread, 0.86f, 0.3f);
   std::vector<AllPass> passes;
   for (int length : {556, 441, 341}) passes.emplace_back(length + spread);
   std::vector<float> out(in.size());
@@ -198,7 +202,8 @@ void WriteWav(const char* path, const Stereo& s) {
   u32(bytes);
   for (std::size_t i = 0; i < s.Frames(); ++i) {
     for (float v : {s.left[i], s.right[i]}) {
-      const auto sample = static_cast<std::int16_t>(std::lround(std::clamp(v, -1.0f, 1.0f) * 32767));
+      const auto sample =
+          static_cast<std::int16_t>(std::lround(std::clamp(v, -1.0f, 1.0f) * 32767));
       std::fwrite(&sample, 2, 1, f);
     }
   }
@@ -212,7 +217,7 @@ int main(int argc, char** argv) {
     std::fprintf(stderr, "usage: %s out.wav\n", argv[0]);
     return 2;
   }
-  constexpr int kPasses = 2;              // twice through the sixteen-bar progression
+  constexpr int kPasses = 2;                            // twice through the sixteen-bar progression
   const double endOfMusic = (kPasses * 16 + 2) * kBar;  // plus a closing chord of two bars
   Stereo dry(static_cast<std::size_t>((endOfMusic + 6.0) * kRate));
   Stereo bells(dry.Frames());
@@ -228,7 +233,8 @@ int main(int argc, char** argv) {
         static constexpr int kOrder[8] = {0, 2, 4, 1, 3, 4, 2, 1};
         const int lift = pass == 0 ? 12 : 24;
         for (int step = 0; step < 16; ++step) {
-          const int tone = chord.tones[kOrder[step % 8]] + lift - (pass == 1 && step % 8 > 5 ? 12 : 0);
+          const int tone =
+              chord.tones[kOrder[step % 8]] + lift - (pass == 1 && step % 8 > 5 ? 12 : 0);
           const double gain = (step % 2 == 0 ? 0.075 : 0.055) * (pass == 0 && c == 1 ? 0.6 : 1.0);
           Pluck(dry, start + step * kBeat / 2, tone, gain, step % 2 == 0 ? -0.45 : 0.45);
         }

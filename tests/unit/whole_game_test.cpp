@@ -1,6 +1,6 @@
 // A whole game on the headless device with the real pools and armaments: start-up as the
-// program does it, [C], 90 seconds of scripted keys on a slow machine, the end, a second start. The model files are not in the test's folder, so nothing is visible, while the rules
-// run unchanged.
+// program does it, [C], 90 seconds of scripted keys on a slow machine, the end, a second start. The
+// model files are not in the test's folder, so nothing is visible, while the rules run unchanged.
 #include <gtest/gtest.h>
 
 #include <chrono>
