@@ -10,6 +10,7 @@
 #include <string>
 #include <vector>
 
+#include "allocation_counter.h"
 #include "platform/gl_overlay.h"
 
 namespace {
@@ -146,6 +147,19 @@ TEST_F(Overlay, UnchangedTextIsRasterisedOnceAndChangedTextAgain) {
   Render();
   EXPECT_EQ(overlay_.Rasterised(), 4u);
   EXPECT_GT(Count(0, 64, 300, 100, {255, 0, 0}), 50);
+}
+
+// Once each line has been rendered, an unchanged overlay makes no allocation of ours.
+TEST_F(Overlay, AnUnchangedOverlayAllocatesNothing) {
+  AddText(0, 0, "♪Glass harbor lights / NIMBLO☆ROOK", 0xFFFFFF, 0);
+  AddText(0, 96, "残り秒数 : 42", 0xFFFFFF, 0);
+  AddText(528, 32, "[主]錆朱色 / 拡散弾", 0xAA574A, 0xFFFFFF);
+  for (int i = 0; i < 4; ++i) list_.lines.push_back({{-6, 5, 9}, {6, 5, 9}, 0xFFFFFF});
+  Render();
+  allocation_counter::Scope scope;
+  for (int frame = 0; frame < 3; ++frame) overlay_.Draw(scene_, kWidth, kHeight);
+  EXPECT_EQ(scope.Allocations(), 0);
+  EXPECT_EQ(overlay_.Rasterised(), 3u);
 }
 
 TEST_F(Overlay, WorldLinesAreProjectedAndHiddenBehindNearerGeometry) {
