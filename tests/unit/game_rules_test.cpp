@@ -149,6 +149,8 @@ TEST_F(GameRules, MusicRestartsAtEachGameAndPlaysOnQuieterAfterIt) {
   EXPECT_EQ(device->musicPlays, 2);
   EXPECT_EQ(device->musicVolume, 64);
   fs::remove("data/Glass_harbor_lights_by_NIMBLO☆ROOK.mp3");
+  std::error_code notEmpty;
+  fs::remove("data", notEmpty);  // only if this test made it
 
   // A missing file: silence, and the game runs all the same.
   StartGame();
