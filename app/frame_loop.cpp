@@ -3,12 +3,16 @@
 #include <limits>
 
 #include "app/clock.h"
+#include "app/key_codes.h"
 #include "armament/armament_lists.h"
 #include "field/armed_blocks.h"
 #include "field/blocks.h"
 #include "field/debris.h"
 #include "platform/kit.h"
+#include "play/game_rules.h"
 #include "play/game_state.h"
+#include "play/overlay.h"
+#include "play/player.h"
 
 std::array<std::uint8_t, kKeyCount> keySnapshot{};
 
@@ -37,27 +41,49 @@ void WaitForFrameEnd(std::int64_t frameStartNs) {
   }
 }
 
+namespace {
+
+// The game steps of one frame, between the key snapshot and the pacing wait.
+void RunGameSteps(ModelHandle playerModel) {
+  // Set only in frames whose world update runs; the title overlay never reads it.
+  std::int64_t elapsedSeconds = 0;
+  bool worldRuns = true;
+  if (g_playing) {
+    ArmamentAt(g_mainArmaments, g_mainArmament).Update();
+    ArmamentAt(g_subArmaments, g_subArmament).Update();
+    StepPlayer();
+  } else if (KeyHeld(kKeyC)) {
+    StartGame();  // the armaments and the ship first move in the next frame
+  } else {
+    worldRuns = false;  // the title state: nothing moves, everything is drawn
+  }
+  if (worldRuns) {
+    g_blocks->Update();
+    g_debris->Update();
+    g_armedBlocks->Update();
+    ResolveContacts();
+    elapsedSeconds = CheckGameEnd();  // may end the game: this frame then draws the title
+  }
+
+  DrawPlayfieldFrame();
+  g_blocks->Draw();
+  g_debris->Draw();
+  g_armedBlocks->Draw();
+  ArmamentAt(g_mainArmaments, g_mainArmament).Draw();
+  ArmamentAt(g_subArmaments, g_subArmament).Draw();
+  DrawPlayer(playerModel);
+  DrawOverlay(elapsedSeconds);
+}
+
+}  // namespace
+
 void RunFrameLoop(ModelHandle playerModel) {
-  (void)playerModel;
   if (KitPumpMessages() == -1) return;
   for (;;) {
     const std::int64_t frameStartNs = NowNs();
     KitClearScreen();
     KitReadKeyboard(keySnapshot.data());
-    // The playing branch: shots move and hit first, then the world moves; it is drawn in every
-    // frame.
-    if (g_playing) {
-      ArmamentAt(g_mainArmaments, g_mainArmament).Update();
-      ArmamentAt(g_subArmaments, g_subArmament).Update();
-      g_blocks->Update();
-      g_debris->Update();
-      g_armedBlocks->Update();
-    }
-    g_blocks->Draw();
-    g_debris->Draw();
-    g_armedBlocks->Draw();
-    ArmamentAt(g_mainArmaments, g_mainArmament).Draw();
-    ArmamentAt(g_subArmaments, g_subArmament).Draw();
+    RunGameSteps(playerModel);
     WaitForFrameEnd(frameStartNs);
     KitPresent();
     if (KitPumpMessages() == -1) return;

@@ -54,10 +54,17 @@ bool GlRenderer::Create(int drawWidth, int drawHeight, bool nearestFilter, std::
     Destroy();
     return false;
   }
+  // overlay: world lines and screen text, drawn after the 3D scene.
+  overlay_ = std::make_unique<GlOverlay>();
+  if (!overlay_->Create(error)) {
+    Destroy();
+    return false;
+  }
   return true;
 }
 
 void GlRenderer::Destroy() {
+  overlay_.reset();  // overlay
   models_.Destroy();
   if (framebuffer_ != 0) glDeleteFramebuffers(1, &framebuffer_);
   if (colourBuffer_ != 0) glDeleteRenderbuffers(1, &colourBuffer_);
@@ -78,7 +85,8 @@ void GlRenderer::Render(const FrameScene& scene, int windowWidth, int windowHeig
   const SceneMatrices matrices = MatricesFor(scene.camera, drawWidth_, drawHeight_);
   models_.Draw(scene, matrices);
 
-  // World lines and screen text are drawn here, on top of the models.
+  // overlay: world lines in the scene with depth testing, then the text on top.
+  if (overlay_ != nullptr) overlay_->Draw(scene, drawWidth_, drawHeight_);
 
   // Scale the finished picture into the window; the bars around it are black.
   glBindFramebuffer(GL_READ_FRAMEBUFFER, framebuffer_);

@@ -4,10 +4,12 @@
 #pragma once
 
 #include <cstdint>
+#include <memory>
 #include <string>
 
 #include "platform/device.h"
 #include "platform/gl_model_renderer.h"
+#include "platform/gl_overlay.h"  // overlay
 
 namespace platform {
 
@@ -41,6 +43,7 @@ class GlRenderer {
   int drawHeight_ = 0;
   bool nearestFilter_ = true;
   GlModelRenderer models_;
+  std::unique_ptr<GlOverlay> overlay_;  // overlay: world lines and screen text
 };
 
 // Where a picture of draw size lands inside a window: kept in proportion and centred.

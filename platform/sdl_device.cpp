@@ -4,12 +4,12 @@
 #include <SDL_mixer.h>
 #include <epoxy/gl.h>
 
-#include <cmath>
 #include <cstdio>
 #include <cstring>
 #include <string>
 
 #include "platform/gl_renderer.h"
+#include "platform/music_volume.h"
 #include "platform/sdl_keymap.h"
 #include "platform/x11_connection.h"
 
@@ -21,14 +21,7 @@ GlRenderer* g_abandonedRenderer = nullptr;
 
 namespace {
 
-// Mixer volume (0 to MIX_MAX_VOLUME) for a kit volume of 0 to 255: the attenuation in decibels
-// is 30 log10(volume / 255), so 64 is about 18 dB and 48 about 22 dB below full.
-int MixerVolume(int volume) {
-  if (volume <= 0) return 0;
-  if (volume >= 255) return MIX_MAX_VOLUME;
-  const double amplitude = std::pow(volume / 255.0, 1.5);
-  return static_cast<int>(std::lround(amplitude * MIX_MAX_VOLUME));
-}
+static_assert(kMixerMaxVolume == MIX_MAX_VOLUME);
 
 class SdlDevice final : public SystemDevice {
  public:

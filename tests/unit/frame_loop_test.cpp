@@ -11,6 +11,7 @@
 #include "armament_fixture.h"
 #include "field_fixture.h"
 #include "platform/kit.h"
+#include "play_fixture.h"
 #include "test_support.h"
 
 namespace {
@@ -100,6 +101,7 @@ class FrameLoop : public ::testing::Test {
     device_ = &platform::InstallHeadlessDevice();
     KitSetScreenMode(640, 480, 32, 60);
     ASSERT_EQ(KitInit(), 0);
+    play_test::ClearGameState();
     blockModel_ = platform::Kit().models.AddMesh(
         platform::MakeCubeMesh(0.1f, ColourF{1.0f, 1.0f, 1.0f, 1.0f}));
     BuildFieldPools(blockModel_);
@@ -109,9 +111,13 @@ class FrameLoop : public ::testing::Test {
     g_mainArmaments.clear();
     g_subArmaments.clear();
     g_blocks.reset();
-    g_playing = false;
-    g_mainArmament = 0;
-    g_subArmament = 0;
+    play_test::ClearGameState();
+  }
+  // As if [C] had started a game just now, without StartGame's resets.
+  static void Play(const platform::HeadlessDevice& d) {
+    g_playing = true;
+    g_gameStartNs = d.counter;
+    g_lives = 3;
   }
   platform::HeadlessDevice* device_ = nullptr;
   ModelHandle blockModel_ = kNoModel;
@@ -161,7 +167,7 @@ TEST_F(FrameLoop, PoolsMoveOnlyInPlayingFramesAndAreDrawnInEveryFrame) {
   // Three title frames, then two playing frames.
   device_->onPresent = [&](platform::HeadlessDevice& d, const platform::FrameScene& scene) {
     seen.push_back({scene.drawList->models.size(), block.position.z});
-    if (d.presentCount == 3) g_playing = true;
+    if (d.presentCount == 3) Play(d);
     if (d.presentCount == 5) d.quitRequested = true;
   };
   RunFrameLoop(kNoModel);
@@ -195,7 +201,7 @@ std::vector<int> ShownHandles(const std::vector<std::string>& trace) {
 }
 
 TEST_F(FrameLoop, PlayingFramesStepTheCurrentMainThenSubArmamentAndEveryFrameDrawsThem) {
-  g_playing = true;
+  Play(*device_);
   g_mainArmament = 2;  // giant shot: one shot
   g_subArmament = 3;   // side spread: six shots
   std::vector<std::size_t> drawn;

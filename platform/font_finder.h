@@ -1,0 +1,19 @@
+// Finds the face for the screen text through fontconfig: the kit's default Japanese Gothic face
+// by name, else any installed Japanese Gothic.
+#pragma once
+
+#include <string>
+
+namespace platform {
+
+struct FontFace {
+  std::string file;  // empty when none was found
+  int index = 0;     // face index inside a collection file
+  std::string family;
+};
+
+// "ＭＳ ゴシック" when installed; otherwise the best fixed-pitch, then proportional, sans-serif
+// face that covers Japanese. An empty file when no installed face covers Japanese.
+FontFace FindJapaneseGothicFace();
+
+}  // namespace platform

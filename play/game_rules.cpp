@@ -1,0 +1,58 @@
+#include "play/game_rules.h"
+
+#include "app/clock.h"
+#include "armament/armament_lists.h"
+#include "field/armed_blocks.h"
+#include "field/blocks.h"
+#include "field/debris.h"
+#include "platform/kit.h"
+#include "play/game_state.h"
+
+namespace {
+
+constexpr int kMusicPlayInBackground = 1;
+constexpr int kMusicVolumePlaying = 64;
+constexpr int kMusicVolumeAfterGame = 48;
+constexpr std::int32_t kLivesAtStart = 3;
+
+}  // namespace
+
+void StartGame() {
+  g_blocks->Reset();  // the block pool's spawn countdown carries over
+  g_debris->Reset();
+  g_armedBlocks->Reset();
+  g_lives = kLivesAtStart;
+  g_playerBase = Vector{0.0f, 5.0f, 0.0f};
+  g_playerOffsetX = 0.0f;
+  g_playerOffsetZ = 0.0f;
+  g_mainArmament = 0;
+  g_mainArmamentStock = 0;
+  g_subArmament = 0;
+  g_subArmamentStock = 0;
+  // Every armament loses its shots, not only the current ones; fire countdowns carry over.
+  ResetArmaments(g_mainArmaments);
+  ResetArmaments(g_subArmaments);
+  g_score = 0;
+  g_gameStartNs = NowNs();
+  g_playing = true;
+  KitStopMusic();
+  KitPlayMusic(kMusicPath, kMusicPlayInBackground);  // a missing file just means silence
+  KitSetMusicVolume(kMusicVolumePlaying);
+}
+
+std::int64_t ElapsedSeconds() {
+  return (NowNs() - g_gameStartNs) / 1'000'000'000;
+}
+
+std::int64_t CheckGameEnd() {
+  const std::int64_t elapsed = ElapsedSeconds();
+  if (kGameSeconds - elapsed <= 0 || g_lives < 1) EndGame();
+  return elapsed;
+}
+
+void EndGame() {
+  if (g_score > g_highScore) g_highScore = g_score;
+  g_playing = false;
+  // The music plays on, quieter, until the track ends or the next game restarts it.
+  KitSetMusicVolume(kMusicVolumeAfterGame);
+}

@@ -1,0 +1,20 @@
+// The game's rules: [C] starts a 90-second game, the end raises the high score, and music
+// accompanies each game.
+#pragma once
+
+#include <cstdint>
+
+// The music that each game start plays from its beginning.
+inline constexpr const char* kMusicPath = "data/Glass_harbor_lights_by_NIMBLO☆ROOK.mp3";
+inline constexpr std::int64_t kGameSeconds = 90;
+
+// Resets the pools, the ship, the armament slots and lists and the score, starts the game
+// clock and restarts the music at volume 64.
+void StartGame();
+// Whole seconds since the game started, truncated toward zero.
+std::int64_t ElapsedSeconds();
+// Ends the game once 90 whole seconds have passed (or no lives are left); returns the elapsed
+// seconds, which the overlay of the same frame shows.
+std::int64_t CheckGameEnd();
+// Raises the high score if it was beaten, returns to the title state and lowers the music.
+void EndGame();

@@ -1,0 +1,83 @@
+#!/usr/bin/env bash
+# The game in a real window under Xvfb: the title screen's outlined text over the dark blue,
+# then [C] starts a game: the remaining time, the initial main armament's grey name, the white
+# playfield frame and the first blocks. Arguments: the binary and the data folder.
+# Screenshots are kept in $PLAY_SHOTS when it is set.
+set -euo pipefail
+here=$(cd "$(dirname "$0")" && pwd)
+source "$here/lib.sh"
+binary=$(realpath "$1")
+data=$(realpath "$2")
+
+# Pixels of image $1 inside the rectangle x y w h within 12 % of colour $6 ("r,g,b").
+count_colour() {
+  convert "$1" -crop "${4}x${5}+${2}+${3}" +repage -fuzz 12% -fill white -opaque "rgb($6)" \
+    -fill black +opaque white -format "%[fx:int(mean*w*h+0.5)]" info:
+}
+expect_at_least() {  # name, count, minimum
+  [ "$2" -ge "$3" ] || fail "$1: $2 pixels, expected at least $3"
+  echo "ok: $1 ($2 pixels)"
+}
+expect_none() {  # name, count
+  [ "$2" -eq 0 ] || fail "$1: $2 pixels, expected none"
+  echo "ok: $1 (none)"
+}
+
+start_xvfb
+work=$(make_workdir "$data")
+shots=${PLAY_SHOTS:-$work}
+mkdir -p "$shots"
+cleanup() {
+  [ -n "${pid:-}" ] && kill "$pid" 2>/dev/null || true
+  stop_xvfb
+  [ -n "${PLAY_KEEP:-}" ] || rm -rf "$work"
+}
+trap cleanup EXIT
+
+(cd "$work" && SDL_AUDIODRIVER=dummy exec "$binary") >"$work/stdout.txt" 2>"$work/stderr.txt" &
+pid=$!
+window=$(wait_window "$pid") || fail "no window appeared"
+sleep 2
+screenshot "$window" "$shots/title.png"
+
+# Title: the credit, the two score rows and the start prompt in white with black outlines, on
+# the dark blue clear colour; no armament name yet.
+expect_at_least "credit row white" "$(count_colour "$shots/title.png" 0 0 560 32 255,255,255)" 400
+expect_at_least "high score row white" "$(count_colour "$shots/title.png" 0 32 240 32 255,255,255)" 200
+expect_at_least "score row white" "$(count_colour "$shots/title.png" 0 64 240 32 255,255,255)" 200
+expect_at_least "start prompt white" "$(count_colour "$shots/title.png" 0 96 340 32 255,255,255)" 300
+expect_at_least "text outline black" "$(count_colour "$shots/title.png" 0 0 560 128 0,0,0)" 1000
+expect_at_least "dark blue background" "$(count_colour "$shots/title.png" 0 300 1900 300 0,0,64)" 300000
+expect_none "no armament name" "$(count_colour "$shots/title.png" 528 32 300 32 127,127,127)"
+
+xdotool windowfocus --sync "$window" 2>/dev/null || true
+xdotool keydown c
+sleep 0.4
+xdotool keyup c
+sleep 2.5
+screenshot "$window" "$shots/playing.png"
+
+expect_at_least "remaining time row white" "$(count_colour "$shots/playing.png" 0 96 260 32 255,255,255)" 200
+expect_none "start prompt gone" "$(count_colour "$shots/playing.png" 260 96 100 32 255,255,255)"
+expect_at_least "initial main armament grey" "$(count_colour "$shots/playing.png" 528 32 140 32 127,127,127)" 150
+expect_at_least "its white edge" "$(count_colour "$shots/playing.png" 528 32 140 32 255,255,255)" 100
+# The playfield frame: white lines below the text rows, in the middle of the picture.
+expect_at_least "playfield frame lines" "$(count_colour "$shots/playing.png" 200 300 1520 700 255,255,255)" 500
+# Blocks come from the far end in seven lanes: something that is neither the dark blue nor
+# white appears above the frame. Without the block model nothing of the field is visible.
+if [ -f "$data/model/block.mqo" ]; then
+  field=$(convert "$shots/playing.png" -crop 1920x500+0+200 +repage -fuzz 6% -fill black \
+    -opaque "rgb(0,0,64)" -fill black -opaque white -fill white +opaque black \
+    -format "%[fx:int(mean*w*h+0.5)]" info:)
+  expect_at_least "blocks on the field" "$field" 50
+else
+  echo "skipped: blocks on the field (no block model in $data)"
+fi
+
+kill -TERM "$pid"
+status=0
+wait_exit "$pid" || status=$?
+pid=
+[ "$status" -eq 0 ] || fail "exit status $status"
+grep -q "no Japanese Gothic font" "$work/stderr.txt" && fail "the font was not found"
+echo "PASS"
