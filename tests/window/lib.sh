@@ -96,12 +96,13 @@ run_then_term() {
   return "$status"
 }
 
-# Holds key $2 down for a fifth of a second in window $1.
+# Holds key $2 down for two fifths of a second in window $1 (focused first: the game reads the
+# keyboard state of its focused window).
 press_key() {
-  xdotool windowfocus "$1" 2>/dev/null || true
-  xdotool keydown --window "$1" "$2"
-  sleep 0.2
-  xdotool keyup --window "$1" "$2"
+  xdotool windowfocus --sync "$1" 2>/dev/null || true
+  xdotool keydown "$2"
+  sleep 0.4
+  xdotool keyup "$2"
 }
 
 # The logs of a normal run in the current folder: six lines in the all log, an empty problem log,
