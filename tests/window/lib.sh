@@ -113,3 +113,12 @@ check_six_lines() {
   [ ! -s 問題発生ログ.txt ] || fail "$1: problem log is not empty"
   cmp -s 全ログ.txt stdout.txt || fail "$1: standard output differs from the all log"
 }
+
+# The usual start of a real-window test: Xvfb, and a fresh working folder holding a copy of the
+# data folder $1 (none when empty) made the current folder; both go on exit. Sets WORK.
+enter_window_test() {
+  start_xvfb
+  WORK=$(make_workdir "${1:-}")
+  trap 'stop_xvfb; rm -rf "$WORK"' EXIT
+  cd "$WORK"
+}

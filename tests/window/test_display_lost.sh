@@ -6,10 +6,8 @@ here=$(cd "$(dirname "$0")" && pwd)
 source "$here/lib.sh"
 binary=$1
 data=$2
-start_xvfb
-work=$(make_workdir "$data")
-trap 'stop_xvfb; rm -rf "$work"' EXIT
-cd "$work"
+enter_window_test "$data"
+work=$WORK
 
 "$binary" >stdout.txt 2>stderr.txt &
 pid=$!

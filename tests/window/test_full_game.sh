@@ -8,10 +8,8 @@ here=$(cd "$(dirname "$0")" && pwd)
 source "$here/lib.sh"
 binary=$1
 data=$2
-start_xvfb
-work=$(make_workdir "$data")
-trap 'stop_xvfb; rm -rf "$work"' EXIT
-cd "$work"
+enter_window_test "$data"
+work=$WORK
 
 # Whether the start prompt row of screenshot $1 is pixel for pixel that of the title screen.
 prompt_as_on_title() {

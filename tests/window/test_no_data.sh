@@ -5,10 +5,8 @@ set -euo pipefail
 here=$(cd "$(dirname "$0")" && pwd)
 source "$here/lib.sh"
 binary=$1
-start_xvfb
-work=$(make_workdir "")
-trap 'stop_xvfb; rm -rf "$work"' EXIT
-cd "$work"
+enter_window_test ""
+work=$WORK
 
 "$binary" >stdout.txt 2>stderr.txt &
 pid=$!

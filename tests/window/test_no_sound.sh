@@ -6,10 +6,8 @@ here=$(cd "$(dirname "$0")" && pwd)
 source "$here/lib.sh"
 binary=$1
 data=$2
-start_xvfb
-work=$(make_workdir "$data")
-trap 'stop_xvfb; rm -rf "$work"' EXIT
-cd "$work"
+enter_window_test "$data"
+work=$WORK
 printf 'pcm.!default { type hw card 99 }\nctl.!default { type hw card 99 }\n' >no-card.conf
 
 cases=(

@@ -7,10 +7,8 @@ here=$(cd "$(dirname "$0")" && pwd)
 source "$here/lib.sh"
 binary=$1
 data=$2
-start_xvfb
-work=$(make_workdir "$data")
-trap 'stop_xvfb; rm -rf "$work"' EXIT
-cd "$work"
+enter_window_test "$data"
+work=$WORK
 
 check_stdout_only() {  # $1: the case
   [ "$(crlf_lines stdout.txt)" -eq 6 ] || fail "$1: standard output has $(crlf_lines stdout.txt) lines"
