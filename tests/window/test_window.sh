@@ -39,9 +39,13 @@ window=$(wait_window "$pid") || fail "no window appeared"
 [ "$(xdotool getwindowname "$window")" = "$title" ] || fail "window title is '$(xdotool getwindowname "$window")'"
 geometry=$(xdotool getwindowgeometry "$window" | sed -n 's/.*Geometry: //p')
 [ "$geometry" = 1920x1000 ] || fail "window is $geometry, expected 1920x1000"
-sleep 1
-screenshot "$window" shot.png
-# Away from anything drawn: the lower left corner of the picture.
+# Away from anything drawn: the lower left corner of the picture. A slow start-up (a sanitized
+# build) may not have shown its first frame yet: give it up to ten seconds.
+for _ in $(seq 10); do
+  sleep 1
+  screenshot "$window" shot.png
+  [ "$(pixel shot.png 5 995)" = 0,0,64 ] && break
+done
 [ "$(pixel shot.png 5 995)" = 0,0,64 ] || fail "clear colour is $(pixel shot.png 5 995)"
 kill -TERM "$pid"
 status=0
