@@ -1,5 +1,7 @@
 #include "platform/gl_model_renderer.h"
 
+#include "platform/flat_corner_sharing.h"
+
 #include <SDL.h>
 #include <SDL_image.h>
 #include <epoxy/gl.h>
@@ -274,6 +276,8 @@ void GlModelRenderer::Upload(const ModelStore& store) {
   ReleaseMeshes();
   std::map<std::string, GLuint> loaded;  // a texture shared by materials is decoded once
   meshes_.resize(store.MeshCount());
+  std::vector<MeshVertex> vertices;
+  std::vector<std::uint32_t> indices;
   for (std::size_t m = 0; m < store.MeshCount(); ++m) {
     const Mesh& mesh = store.MeshAt(static_cast<std::int32_t>(m));
     GpuMesh& gpu = meshes_[m];
@@ -281,9 +285,9 @@ void GlModelRenderer::Upload(const ModelStore& store) {
     glBindVertexArray(gpu.vertexArray);
     glGenBuffers(1, &gpu.vertexBuffer);
     glBindBuffer(GL_ARRAY_BUFFER, gpu.vertexBuffer);
-    glBufferData(GL_ARRAY_BUFFER,
-                 static_cast<GLsizeiptr>(mesh.vertices.size() * sizeof(MeshVertex)),
-                 mesh.vertices.data(), GL_STATIC_DRAW);
+    ShareCornersForFlatShading(mesh, &vertices, &indices);
+    glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(vertices.size() * sizeof(MeshVertex)),
+                 vertices.data(), GL_STATIC_DRAW);
     glEnableVertexAttribArray(kPosition);
     glVertexAttribPointer(kPosition, 3, GL_FLOAT, GL_FALSE, sizeof(MeshVertex),
                           reinterpret_cast<void*>(offsetof(MeshVertex, position)));
@@ -296,8 +300,8 @@ void GlModelRenderer::Upload(const ModelStore& store) {
     glGenBuffers(1, &gpu.indexBuffer);
     glBindBuffer(GL_ELEMENT_ARRAY_BUFFER, gpu.indexBuffer);
     glBufferData(GL_ELEMENT_ARRAY_BUFFER,
-                 static_cast<GLsizeiptr>(mesh.indices.size() * sizeof(std::uint32_t)),
-                 mesh.indices.data(), GL_STATIC_DRAW);
+                 static_cast<GLsizeiptr>(indices.size() * sizeof(std::uint32_t)), indices.data(),
+                 GL_STATIC_DRAW);
     for (GLuint attribute = kRows; attribute <= kColours; ++attribute) {
       glEnableVertexAttribArray(attribute);
       glVertexAttribDivisor(attribute, 1);
