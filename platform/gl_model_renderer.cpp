@@ -1,6 +1,7 @@
 #include "platform/gl_model_renderer.h"
 
 #include "platform/flat_corner_sharing.h"
+#include "platform/gl_shader.h"
 
 #include <SDL.h>
 #include <SDL_image.h>
@@ -112,47 +113,11 @@ void main() {
 }
 )";
 
-// `header` goes first: the version line and the TEXTURED switch.
-GLuint CompileShader(GLenum kind, const char* header, const char* source, std::string* error) {
-  const GLuint shader = glCreateShader(kind);
-  const char* parts[2] = {header, source};
-  glShaderSource(shader, 2, parts, nullptr);
-  glCompileShader(shader);
-  GLint ok = 0;
-  glGetShaderiv(shader, GL_COMPILE_STATUS, &ok);
-  if (ok == GL_TRUE) return shader;
-  char log[1024] = {};
-  glGetShaderInfoLog(shader, sizeof log, nullptr, log);
-  if (error != nullptr) *error = std::string("model shader does not compile: ") + log;
-  glDeleteShader(shader);
-  return 0;
-}
-
 // 0 with the reason in `error` when a stage does not compile or the program does not link.
 GLuint LinkProgram(bool textured, std::string* error) {
   const char* header = textured ? "#version 330 core\n#define TEXTURED 1\n"
                                 : "#version 330 core\n#define TEXTURED 0\n";
-  const GLuint vertex = CompileShader(GL_VERTEX_SHADER, header, kVertexShader, error);
-  if (vertex == 0) return 0;
-  const GLuint fragment = CompileShader(GL_FRAGMENT_SHADER, header, kFragmentShader, error);
-  if (fragment == 0) {
-    glDeleteShader(vertex);
-    return 0;
-  }
-  GLuint program = glCreateProgram();
-  glAttachShader(program, vertex);
-  glAttachShader(program, fragment);
-  glLinkProgram(program);
-  glDeleteShader(vertex);
-  glDeleteShader(fragment);
-  GLint ok = 0;
-  glGetProgramiv(program, GL_LINK_STATUS, &ok);
-  if (ok != GL_TRUE) {
-    if (error != nullptr) *error = "model shader does not link";
-    glDeleteProgram(program);
-    return 0;
-  }
-  return program;
+  return LinkShaderProgram(header, kVertexShader, kFragmentShader, "the model", error);
 }
 
 std::uint8_t Byte(float value) {
