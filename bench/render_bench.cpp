@@ -11,6 +11,7 @@
 #include <cstdint>
 #include <cstdio>
 #include <cstdlib>
+#include <ctime>
 #include <fstream>
 #include <string>
 #include <vector>
@@ -99,10 +100,15 @@ void BM_Frame(benchmark::State& state) {
   const bool perInstance = state.range(1) != 0;
   platform::SetOneCallPerInstance(*platform::Kit().device, perInstance);
   DrawFrame(pieces);  // warm-up
+  // Processor time of the whole process, the rasteriser's threads included: on a shared machine
+  // it compares runs better than the wall-clock time, which waits for other programs too.
+  const std::clock_t start = std::clock();
   for (auto _ : state) DrawFrame(pieces);
+  const double cpuMs = 1000.0 * static_cast<double>(std::clock() - start) / CLOCKS_PER_SEC;
   platform::SetOneCallPerInstance(*platform::Kit().device, false);
   state.SetLabel(perInstance ? "one call per instance" : "batched");
   state.counters["pieces"] = pieces;
+  state.counters["cpu_ms"] = cpuMs / static_cast<double>(state.iterations());
 }
 
 }  // namespace

@@ -1,5 +1,8 @@
 #include "platform/gl_model_renderer.h"
 
+#include "platform/flat_corner_sharing.h"
+#include "platform/gl_shader.h"
+
 #include <SDL.h>
 #include <SDL_image.h>
 #include <epoxy/gl.h>
@@ -33,9 +36,13 @@ const MaterialColours kNoMaterial{{0.8f, 0.8f, 0.8f, 1.0f}, {0.6f, 0.6f, 0.6f, 1
 
 constexpr GLuint kPosition = 0, kNormal = 1, kUv = 2, kRows = 3, kColours = 6;
 
-// Lighting per vertex: the meshes are flat-shaded, so a face's light hardly varies across it,
-// and the fragment work (the bulk on a software rasteriser) stays one multiply and an add.
-constexpr const char* kVertexShader = R"(#version 330 core
+// Lighting per vertex, handed to the rasteriser flat: the meshes are flat-shaded (one normal per
+// face), so ambient, diffuse and emissive light are the same at every vertex of a face. The
+// specular highlight looks along the line from the eye to the instance's origin, which keeps it
+// one value per face too. The fragment work, the bulk on a software rasteriser, is then one
+// colour write for untextured parts, and one texture sample for textured ones. The source is
+// compiled twice, with TEXTURED 0 and 1.
+constexpr const char* kVertexShader = R"(
 layout(location = 0) in vec3 aPosition;
 layout(location = 1) in vec3 aNormal;
 layout(location = 2) in vec2 aUv;
@@ -49,9 +56,13 @@ uniform vec3 uToLight;
 uniform vec3 uAmbient;
 uniform vec3 uLightDiffuse;
 uniform vec3 uLightSpecular;
-out vec4 vLit;
-out vec3 vAdded;
+#if TEXTURED
+flat out vec4 vLit;
+flat out vec3 vAdded;
 out vec2 vUv;
+#else
+flat out vec4 vColour;
+#endif
 vec4 Unpack(uint c) {
   return vec4(uvec4(c, c >> 8, c >> 16, c >> 24) & 0xFFu) * (1.0 / 255.0);
 }
@@ -63,43 +74,50 @@ void main() {
   float aPower = aAmbient.a * 510.0;
   vec4 p = vec4(aPosition, 1.0);
   vec3 world = vec3(dot(aRow0, p), dot(aRow1, p), dot(aRow2, p));
+  vec3 origin = vec3(aRow0.w, aRow1.w, aRow2.w);
   vec3 n = normalize(vec3(dot(aRow0.xyz, aNormal), dot(aRow1.xyz, aNormal),
                           dot(aRow2.xyz, aNormal)));
   float lambert = max(dot(n, uToLight), 0.0);
-  vec3 halfway = normalize(uToLight + normalize(uEye - world));
+  vec3 halfway = normalize(uToLight + normalize(uEye - origin));
   float shine = lambert > 0.0 ? pow(max(dot(n, halfway), 0.0), max(aPower, 1.0)) : 0.0;
-  vLit = vec4(uAmbient * aAmbient.rgb + uLightDiffuse * aDiffuse.rgb * lambert, aDiffuse.a);
-  vAdded = uLightSpecular * aSpecular * shine + aEmissive;
+  vec4 lit = vec4(uAmbient * aAmbient.rgb + uLightDiffuse * aDiffuse.rgb * lambert, aDiffuse.a);
+  vec3 added = uLightSpecular * aSpecular * shine + aEmissive;
+#if TEXTURED
+  vLit = lit;
+  vAdded = added;
   vUv = aUv;
+#else
+  vColour = vec4(min(lit.rgb + added, vec3(1.0)), lit.a);
+#endif
   gl_Position = uViewProjection * vec4(world, 1.0);
 }
 )";
 
-constexpr const char* kFragmentShader = R"(#version 330 core
-in vec4 vLit;
-in vec3 vAdded;
+constexpr const char* kFragmentShader = R"(
+#if TEXTURED
+flat in vec4 vLit;
+flat in vec3 vAdded;
 in vec2 vUv;
 uniform sampler2D uTexture;
-uniform bool uTextured;
+#else
+flat in vec4 vColour;
+#endif
 out vec4 fragColour;
 void main() {
-  vec4 base = uTextured ? vLit * texture(uTexture, vUv) : vLit;
+#if TEXTURED
+  vec4 base = vLit * texture(uTexture, vUv);
   fragColour = vec4(min(base.rgb + vAdded, vec3(1.0)), base.a);
+#else
+  fragColour = vColour;
+#endif
 }
 )";
 
-GLuint CompileShader(GLenum kind, const char* source, std::string* error) {
-  const GLuint shader = glCreateShader(kind);
-  glShaderSource(shader, 1, &source, nullptr);
-  glCompileShader(shader);
-  GLint ok = 0;
-  glGetShaderiv(shader, GL_COMPILE_STATUS, &ok);
-  if (ok == GL_TRUE) return shader;
-  char log[1024] = {};
-  glGetShaderInfoLog(shader, sizeof log, nullptr, log);
-  if (error != nullptr) *error = std::string("model shader does not compile: ") + log;
-  glDeleteShader(shader);
-  return 0;
+// 0 with the reason in `error` when a stage does not compile or the program does not link.
+GLuint LinkProgram(bool textured, std::string* error) {
+  const char* header = textured ? "#version 330 core\n#define TEXTURED 1\n"
+                                : "#version 330 core\n#define TEXTURED 0\n";
+  return LinkShaderProgram(header, kVertexShader, kFragmentShader, "the model", error);
 }
 
 std::uint8_t Byte(float value) {
@@ -173,35 +191,22 @@ GlModelRenderer::~GlModelRenderer() {
 
 bool GlModelRenderer::Create(std::string* error) {
   KeepLargeBlocksInTheHeap();
-  const GLuint vertex = CompileShader(GL_VERTEX_SHADER, kVertexShader, error);
-  if (vertex == 0) return false;
-  const GLuint fragment = CompileShader(GL_FRAGMENT_SHADER, kFragmentShader, error);
-  if (fragment == 0) {
-    glDeleteShader(vertex);
-    return false;
+  for (int textured = 0; textured < 2; ++textured) {
+    Program& program = programs_[textured];
+    program.id = LinkProgram(textured != 0, error);
+    if (program.id == 0) {
+      Destroy();
+      return false;
+    }
+    program.viewProjection = glGetUniformLocation(program.id, "uViewProjection");
+    program.eye = glGetUniformLocation(program.id, "uEye");
+    program.toLight = glGetUniformLocation(program.id, "uToLight");
+    program.ambient = glGetUniformLocation(program.id, "uAmbient");
+    program.lightDiffuse = glGetUniformLocation(program.id, "uLightDiffuse");
+    program.lightSpecular = glGetUniformLocation(program.id, "uLightSpecular");
   }
-  program_ = glCreateProgram();
-  glAttachShader(program_, vertex);
-  glAttachShader(program_, fragment);
-  glLinkProgram(program_);
-  glDeleteShader(vertex);
-  glDeleteShader(fragment);
-  GLint ok = 0;
-  glGetProgramiv(program_, GL_LINK_STATUS, &ok);
-  if (ok != GL_TRUE) {
-    if (error != nullptr) *error = "model shader does not link";
-    Destroy();
-    return false;
-  }
-  viewProjectionLocation_ = glGetUniformLocation(program_, "uViewProjection");
-  eyeLocation_ = glGetUniformLocation(program_, "uEye");
-  toLightLocation_ = glGetUniformLocation(program_, "uToLight");
-  ambientLocation_ = glGetUniformLocation(program_, "uAmbient");
-  lightDiffuseLocation_ = glGetUniformLocation(program_, "uLightDiffuse");
-  lightSpecularLocation_ = glGetUniformLocation(program_, "uLightSpecular");
-  texturedLocation_ = glGetUniformLocation(program_, "uTextured");
-  glUseProgram(program_);
-  glUniform1i(glGetUniformLocation(program_, "uTexture"), 0);
+  glUseProgram(programs_[1].id);
+  glUniform1i(glGetUniformLocation(programs_[1].id, "uTexture"), 0);
   glUseProgram(0);
   glGenBuffers(1, &instanceBuffer_);
   return true;
@@ -210,9 +215,11 @@ bool GlModelRenderer::Create(std::string* error) {
 void GlModelRenderer::Destroy() {
   ReleaseMeshes();
   if (instanceBuffer_ != 0) glDeleteBuffers(1, &instanceBuffer_);
-  if (program_ != 0) glDeleteProgram(program_);
+  for (Program& program : programs_) {
+    if (program.id != 0) glDeleteProgram(program.id);
+    program = Program{};
+  }
   instanceBuffer_ = 0;
-  program_ = 0;
   capacityRecords_ = 0;
 }
 
@@ -234,6 +241,8 @@ void GlModelRenderer::Upload(const ModelStore& store) {
   ReleaseMeshes();
   std::map<std::string, GLuint> loaded;  // a texture shared by materials is decoded once
   meshes_.resize(store.MeshCount());
+  std::vector<MeshVertex> vertices;
+  std::vector<std::uint32_t> indices;
   for (std::size_t m = 0; m < store.MeshCount(); ++m) {
     const Mesh& mesh = store.MeshAt(static_cast<std::int32_t>(m));
     GpuMesh& gpu = meshes_[m];
@@ -241,9 +250,9 @@ void GlModelRenderer::Upload(const ModelStore& store) {
     glBindVertexArray(gpu.vertexArray);
     glGenBuffers(1, &gpu.vertexBuffer);
     glBindBuffer(GL_ARRAY_BUFFER, gpu.vertexBuffer);
-    glBufferData(GL_ARRAY_BUFFER,
-                 static_cast<GLsizeiptr>(mesh.vertices.size() * sizeof(MeshVertex)),
-                 mesh.vertices.data(), GL_STATIC_DRAW);
+    ShareCornersForFlatShading(mesh, &vertices, &indices);
+    glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(vertices.size() * sizeof(MeshVertex)),
+                 vertices.data(), GL_STATIC_DRAW);
     glEnableVertexAttribArray(kPosition);
     glVertexAttribPointer(kPosition, 3, GL_FLOAT, GL_FALSE, sizeof(MeshVertex),
                           reinterpret_cast<void*>(offsetof(MeshVertex, position)));
@@ -256,8 +265,8 @@ void GlModelRenderer::Upload(const ModelStore& store) {
     glGenBuffers(1, &gpu.indexBuffer);
     glBindBuffer(GL_ELEMENT_ARRAY_BUFFER, gpu.indexBuffer);
     glBufferData(GL_ELEMENT_ARRAY_BUFFER,
-                 static_cast<GLsizeiptr>(mesh.indices.size() * sizeof(std::uint32_t)),
-                 mesh.indices.data(), GL_STATIC_DRAW);
+                 static_cast<GLsizeiptr>(indices.size() * sizeof(std::uint32_t)), indices.data(),
+                 GL_STATIC_DRAW);
     for (GLuint attribute = kRows; attribute <= kColours; ++attribute) {
       glEnableVertexAttribArray(attribute);
       glVertexAttribDivisor(attribute, 1);
@@ -358,7 +367,7 @@ void GlModelRenderer::DrawMesh(std::size_t meshIndex, const Mesh& mesh) {
     const MeshPart& part = mesh.parts[p];
     const auto material = static_cast<std::size_t>(part.material);
     const GLuint texture = material < gpu.textures.size() ? gpu.textures[material] : 0;
-    glUniform1i(texturedLocation_, texture != 0 ? 1 : 0);
+    UseProgram(texture != 0);
     if (texture != 0) glBindTexture(GL_TEXTURE_2D, texture);
     // Translucent materials blend; everything else is drawn opaque, which is cheaper.
     const bool translucent =
@@ -382,8 +391,27 @@ void GlModelRenderer::DrawMesh(std::size_t meshIndex, const Mesh& mesh) {
   }
 }
 
+void GlModelRenderer::SetFrameUniforms(const Program& program, const LightState& light,
+                                       const SceneMatrices& matrices) {
+  glUseProgram(program.id);
+  glUniformMatrix4fv(program.viewProjection, 1, GL_FALSE, &matrices.viewProjection[0][0]);
+  glUniform3f(program.eye, matrices.eye.x, matrices.eye.y, matrices.eye.z);
+  glUniform3f(program.toLight, -light.direction.x, -light.direction.y, -light.direction.z);
+  glUniform3f(program.ambient, light.globalAmbient.r + light.ambient.r,
+              light.globalAmbient.g + light.ambient.g, light.globalAmbient.b + light.ambient.b);
+  glUniform3f(program.lightDiffuse, light.diffuse.r, light.diffuse.g, light.diffuse.b);
+  glUniform3f(program.lightSpecular, light.specular.r, light.specular.g, light.specular.b);
+}
+
+void GlModelRenderer::UseProgram(bool textured) {
+  const int wanted = textured ? 1 : 0;
+  if (current_ == wanted) return;
+  glUseProgram(programs_[wanted].id);
+  current_ = wanted;
+}
+
 void GlModelRenderer::Draw(const FrameScene& scene, const SceneMatrices& matrices) {
-  if (program_ == 0 || scene.store == nullptr || scene.drawList == nullptr) return;
+  if (programs_[0].id == 0 || scene.store == nullptr || scene.drawList == nullptr) return;
   if (uploadedStore_ != scene.store || uploadedGeneration_ != scene.store->Generation()) {
     Upload(*scene.store);
   }
@@ -395,15 +423,8 @@ void GlModelRenderer::Draw(const FrameScene& scene, const SceneMatrices& matrice
   glCullFace(GL_BACK);
   glFrontFace(GL_CW);  // models are wound clockwise seen from outside
   glBlendFunc(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA);
-  glUseProgram(program_);
-  glUniformMatrix4fv(viewProjectionLocation_, 1, GL_FALSE, &matrices.viewProjection[0][0]);
-  glUniform3f(eyeLocation_, matrices.eye.x, matrices.eye.y, matrices.eye.z);
-  const LightState& light = scene.light;
-  glUniform3f(toLightLocation_, -light.direction.x, -light.direction.y, -light.direction.z);
-  glUniform3f(ambientLocation_, light.globalAmbient.r + light.ambient.r,
-              light.globalAmbient.g + light.ambient.g, light.globalAmbient.b + light.ambient.b);
-  glUniform3f(lightDiffuseLocation_, light.diffuse.r, light.diffuse.g, light.diffuse.b);
-  glUniform3f(lightSpecularLocation_, light.specular.r, light.specular.g, light.specular.b);
+  for (const Program& program : programs_) SetFrameUniforms(program, scene.light, matrices);
+  current_ = -1;
   glActiveTexture(GL_TEXTURE0);
   glBindBuffer(GL_ARRAY_BUFFER, instanceBuffer_);
   for (std::size_t m = 0; m < counts_.size(); ++m) {

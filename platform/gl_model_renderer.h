@@ -30,6 +30,17 @@ class GlModelRenderer {
   void SetOneCallPerInstance(bool on) { oneCallPerInstance_ = on; }
 
  private:
+  // A linked model program and its uniforms' locations.
+  struct Program {
+    unsigned id = 0;
+    int viewProjection = -1;
+    int eye = -1;
+    int toLight = -1;
+    int ambient = -1;
+    int lightDiffuse = -1;
+    int lightSpecular = -1;
+  };
+
   struct GpuMesh {
     unsigned vertexArray = 0;
     unsigned vertexBuffer = 0;
@@ -43,17 +54,14 @@ class GlModelRenderer {
   std::size_t FillInstances(const FrameScene& scene);
   void DrawMesh(std::size_t meshIndex, const Mesh& mesh);
   void PointInstanceAttributes(std::size_t firstRecord);
+  void SetFrameUniforms(const Program& program, const LightState& light,
+                        const SceneMatrices& matrices);
+  void UseProgram(bool textured);
 
-  unsigned program_ = 0;
+  Program programs_[2];  // untextured parts, textured parts
+  int current_ = -1;     // the program in use while drawing, -1 for none yet
   unsigned instanceBuffer_ = 0;
   std::size_t capacityRecords_ = 0;
-  int viewProjectionLocation_ = -1;
-  int eyeLocation_ = -1;
-  int toLightLocation_ = -1;
-  int ambientLocation_ = -1;
-  int lightDiffuseLocation_ = -1;
-  int lightSpecularLocation_ = -1;
-  int texturedLocation_ = -1;
 
   std::vector<GpuMesh> meshes_;
   std::vector<unsigned> textures_;  // every texture decoded, each once

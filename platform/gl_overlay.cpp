@@ -9,6 +9,7 @@
 
 #include "platform/camera_math.h"
 #include "platform/font_finder.h"
+#include "platform/gl_shader.h"
 
 namespace platform {
 
@@ -49,42 +50,6 @@ void main() { fragment = texture(glyphs, uv); })";
 
 constexpr std::size_t kTextBytesReserved = 1024;
 
-unsigned CompileShader(GLenum kind, const char* source, std::string* error) {
-  const GLuint shader = glCreateShader(kind);
-  glShaderSource(shader, 1, &source, nullptr);
-  glCompileShader(shader);
-  GLint ok = GL_FALSE;
-  glGetShaderiv(shader, GL_COMPILE_STATUS, &ok);
-  if (ok == GL_TRUE) return shader;
-  char log[1024] = {};
-  glGetShaderInfoLog(shader, sizeof log, nullptr, log);
-  if (error != nullptr) *error = std::string("an overlay shader did not compile: ") + log;
-  glDeleteShader(shader);
-  return 0;
-}
-
-unsigned LinkProgram(const char* vertexSource, const char* fragmentSource, std::string* error) {
-  const unsigned vertex = CompileShader(GL_VERTEX_SHADER, vertexSource, error);
-  if (vertex == 0) return 0;
-  const unsigned fragment = CompileShader(GL_FRAGMENT_SHADER, fragmentSource, error);
-  if (fragment == 0) {
-    glDeleteShader(vertex);
-    return 0;
-  }
-  const GLuint program = glCreateProgram();
-  glAttachShader(program, vertex);
-  glAttachShader(program, fragment);
-  glLinkProgram(program);
-  glDeleteShader(vertex);
-  glDeleteShader(fragment);
-  GLint ok = GL_FALSE;
-  glGetProgramiv(program, GL_LINK_STATUS, &ok);
-  if (ok == GL_TRUE) return program;
-  if (error != nullptr) *error = "an overlay shader program did not link";
-  glDeleteProgram(program);
-  return 0;
-}
-
 SDL_Color SdlColour(Colour colour) {
   return SDL_Color{static_cast<Uint8>(colour >> 16), static_cast<Uint8>(colour >> 8),
                    static_cast<Uint8>(colour), 255};
@@ -105,8 +70,8 @@ GlOverlay::~GlOverlay() {
 }
 
 bool GlOverlay::Create(std::string* error) {
-  lineProgram_ = LinkProgram(kLineVertexShader, kLineFragmentShader, error);
-  textProgram_ = LinkProgram(kTextVertexShader, kTextFragmentShader, error);
+  lineProgram_ = LinkShaderProgram("", kLineVertexShader, kLineFragmentShader, "a line", error);
+  textProgram_ = LinkShaderProgram("", kTextVertexShader, kTextFragmentShader, "a text", error);
   if (lineProgram_ == 0 || textProgram_ == 0) {
     Destroy();
     return false;

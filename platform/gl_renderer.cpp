@@ -50,6 +50,11 @@ bool GlRenderer::Create(int drawWidth, int drawHeight, bool nearestFilter, std::
     Destroy();
     return false;
   }
+  // Drawing straight into the window needs a depth buffer there as fine as the framebuffer's.
+  GLint depthBits = 0;
+  glGetFramebufferAttachmentParameteriv(GL_FRAMEBUFFER, GL_DEPTH,
+                                        GL_FRAMEBUFFER_ATTACHMENT_DEPTH_SIZE, &depthBits);
+  windowHasDepth_ = depthBits >= 24;
   if (!models_.Create(error)) {
     Destroy();
     return false;
@@ -73,7 +78,8 @@ void GlRenderer::Destroy() {
 }
 
 void GlRenderer::Render(const FrameScene& scene, int windowWidth, int windowHeight) {
-  glBindFramebuffer(GL_FRAMEBUFFER, framebuffer_);
+  drawnToWindow_ = windowHasDepth_ && windowWidth == drawWidth_ && windowHeight == drawHeight_;
+  glBindFramebuffer(GL_FRAMEBUFFER, drawnToWindow_ ? 0 : framebuffer_);
   glViewport(0, 0, drawWidth_, drawHeight_);
   glClearColor(scene.clearColour[0] / 255.0f, scene.clearColour[1] / 255.0f,
                scene.clearColour[2] / 255.0f, scene.clearColour[3] / 255.0f);
@@ -88,7 +94,11 @@ void GlRenderer::Render(const FrameScene& scene, int windowWidth, int windowHeig
   // overlay: world lines in the scene with depth testing, then the text on top.
   if (overlay_ != nullptr) overlay_->Draw(scene, drawWidth_, drawHeight_);
 
-  // Scale the finished picture into the window; the bars around it are black.
+  if (!drawnToWindow_) ScaleIntoWindow(windowWidth, windowHeight);
+}
+
+// Scales the finished picture into the window; the bars around it are black.
+void GlRenderer::ScaleIntoWindow(int windowWidth, int windowHeight) {
   glBindFramebuffer(GL_READ_FRAMEBUFFER, framebuffer_);
   glBindFramebuffer(GL_DRAW_FRAMEBUFFER, 0);
   glViewport(0, 0, windowWidth, windowHeight);
@@ -106,7 +116,7 @@ bool GlRenderer::ReadDrawArea(int x, int y, int width, int height, std::uint8_t*
       x + width > drawWidth_ || y + height > drawHeight_) {
     return false;
   }
-  glBindFramebuffer(GL_READ_FRAMEBUFFER, framebuffer_);
+  glBindFramebuffer(GL_READ_FRAMEBUFFER, drawnToWindow_ ? 0 : framebuffer_);
   glPixelStorei(GL_PACK_ALIGNMENT, 1);
   // OpenGL counts rows from the bottom: read upward, then hand the rows out top first.
   const std::size_t rowBytes = static_cast<std::size_t>(width) * 4;

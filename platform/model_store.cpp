@@ -29,15 +29,6 @@ ModelHandle ModelStore::Duplicate(ModelHandle source) {
   return static_cast<ModelHandle>(instances_.size() - 1);
 }
 
-Instance* ModelStore::Find(ModelHandle handle) {
-  if (handle < 0 || static_cast<std::size_t>(handle) >= instances_.size()) return nullptr;
-  return &instances_[static_cast<std::size_t>(handle)];
-}
-
-const Instance* ModelStore::Find(ModelHandle handle) const {
-  return const_cast<ModelStore*>(this)->Find(handle);
-}
-
 std::span<MaterialColours> ModelStore::Colours(const Instance& instance) {
   return {colours_.data() + instance.firstColour, instance.materialCount};
 }

@@ -92,8 +92,14 @@ class ModelStore {
   // kNoModel when the source names no instance.
   ModelHandle Duplicate(ModelHandle source);
 
-  Instance* Find(ModelHandle handle);
-  const Instance* Find(ModelHandle handle) const;
+  // The instance a handle names, or nullptr. Inline: it is on the path of every model call.
+  Instance* Find(ModelHandle handle) {
+    if (handle < 0 || static_cast<std::size_t>(handle) >= instances_.size()) return nullptr;
+    return &instances_[static_cast<std::size_t>(handle)];
+  }
+  const Instance* Find(ModelHandle handle) const {
+    return const_cast<ModelStore*>(this)->Find(handle);
+  }
   std::span<MaterialColours> Colours(const Instance& instance);
   std::span<const MaterialColours> Colours(const Instance& instance) const;
 

@@ -33,14 +33,15 @@ std::string SourcePath(const std::string& relative) {
 // The game's start-up, on a window of the given draw-area size. Xvfb resets itself when its
 // last client leaves, and refuses connections for a moment while it does; the previous test's
 // window was that last client, so opening is tried a few times.
-void StartKit(int width, int height) {
+void StartKit(int width, int height, int windowWidth = 0, int windowHeight = 0) {
   int opened = -1;
   for (int attempt = 0; attempt < 50 && opened != 0; ++attempt) {
     if (attempt > 0) std::this_thread::sleep_for(std::chrono::milliseconds(100));
     platform::InstallDevice(platform::CreateSdlDevice());
     KitSetClearColour(0, 0, 64, 0);
     KitSetScreenMode(width, height, 32, 60);
-    KitSetWindowClientSize(width, height);
+    KitSetWindowClientSize(windowWidth > 0 ? windowWidth : width,
+                           windowHeight > 0 ? windowHeight : height);
     KitSetStretchFilter(1, 0);
     opened = KitInit();
   }
@@ -144,6 +145,31 @@ TEST_F(RenderTest, BlockShowsItsMaterialColourWhereTheCameraProjectsIt) {
   // The top face, seen from above, is lit by the light shining straight down.
   const Rgb top = PixelOf(Vector{0.0f, centre.y + 1.0f, centre.z + 0.5f});
   EXPECT_GT(top[0], PixelAt(kWidth / 2, kHeight / 2)[0] + 40);
+}
+
+// A window of the draw area's size is drawn into directly; any other size gets the draw area
+// scaled into it. Either way the draw area reads back the same.
+TEST(RenderWindow, TheDrawAreaReadsTheSameWhateverTheWindowSize) {
+  const std::array<int, 2> windows[] = {{kWidth, kHeight}, {800, 600}, {kWidth, 400}};
+  Rgb first{};
+  for (const auto& [width, height] : windows) {
+    SCOPED_TRACE(std::to_string(width) + "x" + std::to_string(height));
+    StartKit(kWidth, kHeight, width, height);
+    const ModelHandle block = KitLoadModel(SourcePath("data/model/block.mqo"));
+    ASSERT_NE(block, kNoModel);
+    KitSetModelScale(block, Vector{20.0f, 20.0f, 20.0f});
+    KitSetModelPosition(block, AheadOfCamera(20.0f));
+    KitClearScreen();
+    KitDrawModel(block);
+    KitPresent();
+    const Rgb centre = PixelAt(kWidth / 2, kHeight / 2);
+    if (width == kWidth && height == kHeight) first = centre;
+    EXPECT_GT(centre[0], 100);  // the block's light grey front face
+    ExpectNear(centre, first, 0);
+    ExpectNear(PixelAt(10, 10), kClear, 0);
+    ExpectNear(PixelAt(kWidth - 10, kHeight - 10), kClear, 0);
+    KitEnd();
+  }
 }
 
 TEST_F(RenderTest, HiddenInstancesAndEarlierStatesAreNotWhatIsShown) {
