@@ -2,9 +2,8 @@
 
 FixedText<20> DecimalText(std::int64_t v) {
   // The magnitude as unsigned, so the most negative value needs no special case.
-  std::uint64_t magnitude =
-      v < 0 ? static_cast<std::uint64_t>(0) - static_cast<std::uint64_t>(v)
-            : static_cast<std::uint64_t>(v);
+  std::uint64_t magnitude = v < 0 ? static_cast<std::uint64_t>(0) - static_cast<std::uint64_t>(v)
+                                  : static_cast<std::uint64_t>(v);
   char digits[20];
   int count = 0;
   do {

@@ -17,4 +17,6 @@ void RunFrameLoop(ModelHandle playerModel);
 void WaitForFrameEnd(std::int64_t frameStartNs);
 
 // True when the key's byte in the snapshot is exactly 1.
-inline bool KeyHeld(std::uint8_t scanCode) { return keySnapshot[scanCode] == 1; }
+inline bool KeyHeld(std::uint8_t scanCode) {
+  return keySnapshot[scanCode] == 1;
+}

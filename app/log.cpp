@@ -37,6 +37,10 @@ void Log(std::ofstream& file, std::string_view message) {
 
 }  // namespace
 
-void LogInfo(std::string_view message) { Log(g_allLog, message); }
+void LogInfo(std::string_view message) {
+  Log(g_allLog, message);
+}
 
-void LogProblem(std::string_view message) { Log(g_problemLog, message); }
+void LogProblem(std::string_view message) {
+  Log(g_problemLog, message);
+}

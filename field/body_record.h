@@ -10,11 +10,11 @@ struct BodyRecord {
   bool active = false;
   std::int32_t hitPoints = 100;
   ModelHandle model = kNoModel;
-  std::int32_t kind = -1;       // what an armed block hands over
+  std::int32_t kind = -1;  // what an armed block hands over
   Vector position;
-  Vector velocity;              // units per update (debris)
-  Vector rotation;              // radians about x, y, z (debris, armed blocks)
-  Vector angularVelocity;       // radians per update (debris, armed blocks)
+  Vector velocity;         // units per update (debris)
+  Vector rotation;         // radians about x, y, z (debris, armed blocks)
+  Vector angularVelocity;  // radians per update (debris, armed blocks)
 };
 
 // Fills an empty pool with `count` records, each holding its own hidden instance of `source`

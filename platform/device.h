@@ -13,9 +13,9 @@ namespace platform {
 
 struct WindowSettings {
   std::string titleUtf8;
-  int drawWidth = 640;     // the draw area (back buffer) in pixels
+  int drawWidth = 640;  // the draw area (back buffer) in pixels
   int drawHeight = 480;
-  int clientWidth = 640;   // the window's client area at creation
+  int clientWidth = 640;  // the window's client area at creation
   int clientHeight = 480;
   bool userResizable = false;
   bool scaleToWindow = false;  // scale the finished picture to the client area

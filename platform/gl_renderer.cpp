@@ -25,7 +25,9 @@ Viewport FitPicture(int drawWidth, int drawHeight, int windowWidth, int windowHe
   return view;
 }
 
-GlRenderer::~GlRenderer() { Destroy(); }
+GlRenderer::~GlRenderer() {
+  Destroy();
+}
 
 bool GlRenderer::Create(int drawWidth, int drawHeight, bool nearestFilter, std::string* error) {
   drawWidth_ = drawWidth;
@@ -112,8 +114,8 @@ void GlRenderer::ScaleIntoWindow(int windowWidth, int windowHeight) {
 }
 
 bool GlRenderer::ReadDrawArea(int x, int y, int width, int height, std::uint8_t* rgba) const {
-  if (framebuffer_ == 0 || x < 0 || y < 0 || width <= 0 || height <= 0 ||
-      x + width > drawWidth_ || y + height > drawHeight_) {
+  if (framebuffer_ == 0 || x < 0 || y < 0 || width <= 0 || height <= 0 || x + width > drawWidth_ ||
+      y + height > drawHeight_) {
     return false;
   }
   glBindFramebuffer(GL_READ_FRAMEBUFFER, drawnToWindow_ ? 0 : framebuffer_);

@@ -24,8 +24,8 @@ GLuint CompileShader(GLenum kind, const char* header, const char* source, const 
 
 }  // namespace
 
-unsigned LinkShaderProgram(const char* header, const char* vertexSource,
-                           const char* fragmentSource, const char* what, std::string* error) {
+unsigned LinkShaderProgram(const char* header, const char* vertexSource, const char* fragmentSource,
+                           const char* what, std::string* error) {
   const GLuint vertex = CompileShader(GL_VERTEX_SHADER, header, vertexSource, what, error);
   if (vertex == 0) return 0;
   const GLuint fragment = CompileShader(GL_FRAGMENT_SHADER, header, fragmentSource, what, error);

@@ -61,7 +61,9 @@ void HeadlessDevice::Close() {
   StopMusic();
 }
 
-void HeadlessDevice::Render(const FrameScene&) { ++renderCount; }
+void HeadlessDevice::Render(const FrameScene&) {
+  ++renderCount;
+}
 
 void HeadlessDevice::Present(const FrameScene& scene, bool) {
   ++presentCount;

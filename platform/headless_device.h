@@ -50,7 +50,7 @@ class HeadlessDevice : public Device {
   // --- Frames: keys read by the next ReadKeyboard; hooks run at each present and pump.
   std::array<std::uint8_t, kKeyCount> keys{};
   std::int64_t presentCount = 0;
-  std::int64_t renderCount = 0;      // frames rendered ahead of their present
+  std::int64_t renderCount = 0;  // frames rendered ahead of their present
   std::int64_t pumpCount = 0;
   std::function<void(HeadlessDevice&, const FrameScene&)> onPresent;
   // Returns false to end the program; without a hook the pump returns !quitRequested.

@@ -41,14 +41,16 @@ int KitPlaceCamera(Vector position, float tilt, float turn, float roll);
 int KitSetAmbientLight(ColourF colour);
 int KitSetLightDirection(Vector direction);
 
-// --- Frame ----------------------------------------------------------------------------------------
+// --- Frame
+// ----------------------------------------------------------------------------------------
 int KitClearScreen();
 int KitReadKeyboard(std::uint8_t keys[kKeyCount]);
 int KitPresent();
 // -1 once the window has been closed or the program must end; 0 otherwise. Never waits.
 int KitPumpMessages();
 
-// --- Models ---------------------------------------------------------------------------------------
+// --- Models
+// ---------------------------------------------------------------------------------------
 ModelHandle KitLoadModel(std::string_view path);
 ModelHandle KitDuplicateModel(ModelHandle source);
 int KitSetModelVisible(ModelHandle model, int visible);
@@ -65,18 +67,21 @@ ColourF KitColourF(float r, float g, float b, float a);
 // Uniform over 0..n inclusive.
 std::int32_t KitRandom(std::int32_t n);
 
-// --- Lines, text, colours -------------------------------------------------------------------------
+// --- Lines, text, colours
+// -------------------------------------------------------------------------
 int KitDrawWorldLine(Vector start, Vector end, Colour colour);
 int KitDrawText(int x, int y, std::string_view textUtf8, Colour colour, Colour edgeColour);
 Colour KitRgb(int r, int g, int b);
 
-// --- Music ------------------------------------------------------------------------------------------
+// --- Music
+// ------------------------------------------------------------------------------------------
 int KitPlayMusic(std::string_view path, int playType);
 int KitStopMusic();
 int KitSetMusicVolume(int volume);
 
-// --- Time -------------------------------------------------------------------------------------------
-// The high-resolution counter and its frequency in counts per second.
+// --- Time
+// ------------------------------------------------------------------------------------------- The
+// high-resolution counter and its frequency in counts per second.
 std::int64_t KitPerformanceCounter();
 std::int64_t KitPerformanceFrequency();
 // Sleeps at least `ns` nanoseconds by the wall clock, in whole-millisecond operating-system

@@ -79,13 +79,15 @@ void RenderFrameOnce();
 inline void TraceCall(const char* name, std::initializer_list<double> args = {}) {
   KitContext& kit = Kit();
   ++kit.callCount;
-  if (kit.tracing) [[unlikely]] RecordCall(name, args);
+  if (kit.tracing) [[unlikely]]
+    RecordCall(name, args);
 }
 inline void TraceCall(const char* name, std::string_view text,
                       std::initializer_list<double> args = {}) {
   KitContext& kit = Kit();
   ++kit.callCount;
-  if (kit.tracing) [[unlikely]] RecordCall(name, text, args);
+  if (kit.tracing) [[unlikely]]
+    RecordCall(name, text, args);
 }
 
 }  // namespace platform

@@ -7,7 +7,9 @@ using platform::TraceCall;
 
 namespace {
 
-platform::Instance* FindInstance(ModelHandle model) { return Kit().models.Find(model); }
+platform::Instance* FindInstance(ModelHandle model) {
+  return Kit().models.Find(model);
+}
 
 using ColourField = ColourF platform::MaterialColours::*;
 

@@ -6,8 +6,7 @@ using platform::Kit;
 using platform::TraceCall;
 
 int KitDrawWorldLine(Vector start, Vector end, Colour colour) {
-  TraceCall("KitDrawWorldLine",
-            {start.x, start.y, start.z, end.x, end.y, end.z, double(colour)});
+  TraceCall("KitDrawWorldLine", {start.x, start.y, start.z, end.x, end.y, end.z, double(colour)});
   Kit().drawList.lines.push_back(platform::LineDraw{start, end, colour & 0xFFFFFFu});
   return 0;
 }

@@ -12,7 +12,9 @@ using platform::TraceCall;
 
 namespace {
 
-std::uint8_t ClampByte(int value) { return static_cast<std::uint8_t>(std::clamp(value, 0, 255)); }
+std::uint8_t ClampByte(int value) {
+  return static_cast<std::uint8_t>(std::clamp(value, 0, 255));
+}
 
 }  // namespace
 
@@ -205,8 +207,8 @@ int KitSetAmbientLight(ColourF colour) {
 
 int KitSetLightDirection(Vector direction) {
   TraceCall("KitSetLightDirection", {direction.x, direction.y, direction.z});
-  const float length = std::sqrt(direction.x * direction.x + direction.y * direction.y +
-                                 direction.z * direction.z);
+  const float length =
+      std::sqrt(direction.x * direction.x + direction.y * direction.y + direction.z * direction.z);
   if (!(length > 0.0f)) return -1;
   Kit().light.direction = {direction.x / length, direction.y / length, direction.z / length};
   return 0;

@@ -1,9 +1,13 @@
 #include "platform/kit.h"
 #include "platform/kit_context.h"
 
-std::int64_t KitPerformanceCounter() { return platform::Kit().device->Counter(); }
+std::int64_t KitPerformanceCounter() {
+  return platform::Kit().device->Counter();
+}
 
-std::int64_t KitPerformanceFrequency() { return platform::Kit().device->CounterFrequency(); }
+std::int64_t KitPerformanceFrequency() {
+  return platform::Kit().device->CounterFrequency();
+}
 
 void KitSleepNs(std::int64_t ns) {
   platform::Device& device = *platform::Kit().device;

@@ -7,7 +7,9 @@
 
 namespace platform {
 
-SystemDevice::SystemDevice() : random_(0) { SeedFromClock(); }
+SystemDevice::SystemDevice() : random_(0) {
+  SeedFromClock();
+}
 
 std::int64_t SystemDevice::Counter() {
   return std::chrono::duration_cast<std::chrono::nanoseconds>(
@@ -15,7 +17,9 @@ std::int64_t SystemDevice::Counter() {
       .count();
 }
 
-std::int64_t SystemDevice::CounterFrequency() { return 1'000'000'000; }
+std::int64_t SystemDevice::CounterFrequency() {
+  return 1'000'000'000;
+}
 
 std::int64_t SystemDevice::WallNs() {
   return std::chrono::duration_cast<std::chrono::nanoseconds>(
@@ -27,11 +31,12 @@ void SystemDevice::SleepMs(std::int64_t ms) {
   if (ms > 0) std::this_thread::sleep_for(std::chrono::milliseconds(ms));
 }
 
-std::int32_t SystemDevice::Random(std::int32_t n) { return random_.Next(n); }
+std::int32_t SystemDevice::Random(std::int32_t n) {
+  return random_.Next(n);
+}
 
 void SystemDevice::SeedFromClock() {
-  random_.Seed(static_cast<std::uint64_t>(Counter()) ^
-               (static_cast<std::uint64_t>(WallNs()) << 1));
+  random_.Seed(static_cast<std::uint64_t>(Counter()) ^ (static_cast<std::uint64_t>(WallNs()) << 1));
 }
 
 bool SystemDevice::QueryDisplaySize(int* width, int* height) {
@@ -45,6 +50,8 @@ bool SystemDevice::Open(const WindowSettings&) {
   return false;
 }
 
-void SystemDevice::ReadKeyboard(std::uint8_t keys[kKeyCount]) { std::memset(keys, 0, kKeyCount); }
+void SystemDevice::ReadKeyboard(std::uint8_t keys[kKeyCount]) {
+  std::memset(keys, 0, kKeyCount);
+}
 
 }  // namespace platform

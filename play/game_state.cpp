@@ -15,6 +15,5 @@ std::int32_t g_clearAllTaken = 0;
 std::int32_t g_lives = 0;
 
 Vector PlayerPosition() {
-  return Vector{g_playerBase.x + g_playerOffsetX, g_playerBase.y,
-                g_playerBase.z + g_playerOffsetZ};
+  return Vector{g_playerBase.x + g_playerOffsetX, g_playerBase.y, g_playerBase.z + g_playerOffsetZ};
 }

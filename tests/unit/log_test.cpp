@@ -44,11 +44,12 @@ TEST(LogMessages, AreTheExpectedShiftJisBytes) {
     std::size_t bytes;
   };
   const Case cases[] = {
-      {kMessageKitStarting, 15}, {kMessageMaximise, 56},  {kMessageResizable, 42},
-      {kMessageKitFailed, 35},   {kMessageKitReady, 31},  {kMessageKitEnding, 19},
+      {kMessageKitStarting, 15}, {kMessageMaximise, 56}, {kMessageResizable, 42},
+      {kMessageKitFailed, 35},   {kMessageKitReady, 31}, {kMessageKitEnding, 19},
       {kMessageExiting, 30},
   };
-  for (const Case& c : cases) EXPECT_EQ(platform::ToShiftJis(c.message).size(), c.bytes) << c.message;
+  for (const Case& c : cases)
+    EXPECT_EQ(platform::ToShiftJis(c.message).size(), c.bytes) << c.message;
 
   // "DxLib初期化中。" byte by byte: ASCII, then two-byte characters, the full stop 0x81 0x42.
   const std::string first = platform::ToShiftJis(kMessageKitStarting);
@@ -64,8 +65,8 @@ TEST(LogPrefix, IsWholeElapsedMillisecondsAndATab) {
     std::int64_t sinceStartNs;
     const char* prefix;
   };
-  const Case cases[] = {{0, "0\t"}, {999'999, "0\t"}, {1'999'999, "1\t"},
-                        {1'234'567'000'000, "1234567\t"}};
+  const Case cases[] = {
+      {0, "0\t"}, {999'999, "0\t"}, {1'999'999, "1\t"}, {1'234'567'000'000, "1234567\t"}};
   for (const Case& c : cases) {
     device.counter = g_startTimeNs + c.sinceStartNs;
     EXPECT_EQ(LogPrefix(), c.prefix);
@@ -124,7 +125,9 @@ TEST(ShiftJis, ConvertsTheGameTextsAndReplacesWhatItCannot) {
   EXPECT_EQ(platform::ToShiftJis("☆"), "\x81\x99");
   EXPECT_EQ(platform::ToShiftJis("　"), "\x81\x40");
   EXPECT_EQ(platform::ToShiftJis("a😀b"), "a?b");
-  EXPECT_EQ(platform::ToShiftJis("a\xff" "b"), "a?b");
+  EXPECT_EQ(platform::ToShiftJis("a\xff"
+                                 "b"),
+            "a?b");
 }
 
 }  // namespace

@@ -20,7 +20,8 @@ using test_support::SplitCrLf;
 
 std::vector<std::string> Messages(const std::string& out) {
   std::vector<std::string> messages;
-  for (const std::string& line : SplitCrLf(out)) messages.push_back(line.substr(line.find('\t') + 1));
+  for (const std::string& line : SplitCrLf(out))
+    messages.push_back(line.substr(line.find('\t') + 1));
   return messages;
 }
 
@@ -31,7 +32,8 @@ std::vector<std::string> ShiftJis(std::initializer_list<const char*> messages) {
 }
 
 // The recorded calls from the first up to (not including) the first call named `stop`.
-std::vector<std::string> CallsBefore(const std::vector<std::string>& trace, const std::string& stop) {
+std::vector<std::string> CallsBefore(const std::vector<std::string>& trace,
+                                     const std::string& stop) {
   std::vector<std::string> calls;
   for (const std::string& call : trace) {
     if (call.rfind(stop, 0) == 0) break;
@@ -52,7 +54,8 @@ TEST(StartUp, ConfiguresTheKitInOrderThenRunsAndShutsDown) {
       "KitSetPresentVsync(1)",
       "KitAllowSecondInstance(1)",
       "KitSetClearColour(0, 0, 64, 0)",
-      "KitSetWindowTitle(\"ぷちめらん！　　　 [タイトルバーをダブルクリックで画面いっぱい使えます]\")",
+      "KitSetWindowTitle(\"ぷちめらん！　　　 "
+      "[タイトルバーをダブルクリックで画面いっぱい使えます]\")",
       "KitSetWindowed(1)",
       "KitSetWindowFrameStyle(7)",
       "KitGetDisplaySize()",
