@@ -8,11 +8,14 @@ set -euo pipefail
 top=$(cd "$(dirname "$0")/.." && pwd)
 jobs=$(nproc)
 bash "$top/tools/install-deps.sh" test
+# Every ctest run's closing lines are kept here for the summary at the end.
+results=$(mktemp)
+trap 'rm -f "$results"' EXIT
 
 echo "== plain build"
 cmake -S "$top" -B "$top/build-test" -DCMAKE_BUILD_TYPE=RelWithDebInfo >/dev/null
 cmake --build "$top/build-test" -j "$jobs"
-(cd "$top/build-test" && ctest --output-on-failure -j "$jobs")
+(cd "$top/build-test" && ctest --output-on-failure -j "$jobs") | tee -a "$results"
 
 echo "== sanitized build"
 cmake -S "$top" -B "$top/build-sanitize" -DCMAKE_BUILD_TYPE=RelWithDebInfo \
@@ -21,12 +24,17 @@ cmake --build "$top/build-sanitize" -j "$jobs"
 (
   cd "$top/build-sanitize"
   source "$top/tools/sanitize-env.sh"
-  ctest --output-on-failure -j "$jobs" -L unit
+  ctest --output-on-failure -j "$jobs" -L unit | tee -a "$results"
   # Mesa's software OpenGL allocates from code that is unloaded again when the window closes,
   # so its leftovers cannot be told apart from ours: leak detection is off for the tests that
   # open a window (every other check stays on).
-  ASAN_OPTIONS=$ASAN_OPTIONS:detect_leaks=0 ctest --output-on-failure -j "$jobs" -L window
+  ASAN_OPTIONS=$ASAN_OPTIONS:detect_leaks=0 ctest --output-on-failure -j "$jobs" -L window |
+    tee -a "$results"
 )
 
 echo "== fuzzing the model loader"
 bash "$top/tools/fuzz.sh" 60
+
+# Any failure above has ended the script already: every ctest test and the fuzzing run passed.
+tests=$(sed -n 's/.*tests failed out of \([0-9]*\).*/\1/p' "$results" | awk '{n += $1} END {print n}')
+echo "all: $((tests + 1)) passed, 0 failed"
