@@ -1,8 +1,8 @@
 #!/usr/bin/env bash
 # A whole game in the real window: [C], random steering for the full 90 seconds, and the game
 # ends by itself: the start prompt row (0..400, 96..128) shows the remaining time while playing,
-# at 85 s still, and after 90 s is again exactly as on the title screen. SIGTERM then gives the
-# six log lines and exit status 0.
+# at 85 s still, and after 90 s shows the start prompt again. SIGTERM then gives the six log
+# lines and exit status 0.
 set -euo pipefail
 here=$(cd "$(dirname "$0")" && pwd)
 source "$here/lib.sh"
@@ -11,12 +11,15 @@ data=$2
 enter_window_test "$data"
 work=$WORK
 
-# Whether the start prompt row of screenshot $1 is pixel for pixel that of the title screen.
+# Whether the start prompt is shown in screenshot $1: every pure white pixel of the prompt on the
+# title screen is pure white there too. Only the text's own pixels are compared, since whatever
+# the frozen field shows behind the row differs from the title screen's.
 prompt_as_on_title() {
-  local differing
-  convert "$1" -crop 400x32+0+96 +repage row.png
-  differing=$(compare -metric AE row.png prompt.png null: 2>&1 || true)
-  [ "$differing" = 0 ]
+  local missing
+  convert "$1" -crop 400x32+0+96 +repage -fill black +opaque white row.png
+  convert prompt.png row.png -compose Multiply -composite both.png
+  missing=$(compare -metric AE both.png prompt.png null: 2>&1 || true)
+  [ "$missing" = 0 ]
 }
 
 SDL_AUDIODRIVER=dummy "$binary" >stdout.txt 2>stderr.txt &
@@ -24,7 +27,9 @@ pid=$!
 window=$(wait_window "$pid") || fail "no window appeared"
 sleep 2
 screenshot "$window" title.png
-convert title.png -crop 400x32+0+96 +repage prompt.png
+convert title.png -crop 400x32+0+96 +repage -fill black +opaque white prompt.png
+[ "$(convert prompt.png -format '%[fx:int(mean*w*h+0.5)]' info:)" -gt 100 ] ||
+  fail "no start prompt on the title screen"
 
 press_key "$window" c
 start=$SECONDS
