@@ -82,14 +82,11 @@ void s_武装ブロック::Update() {
     record.rotation.z = record.rotation.z + record.angularVelocity.z;
     // A taken block has no hit points left: it goes in the update after the contact.
     if (record.position.z <= kExpiryZ || record.hitPoints <= 0) {
-      record.active = false;
-      KitSetModelVisible(record.model, 0);
+      RetireRecord(record);
     }
   }
 
-  spawnCountdown = spawnCountdown - 1;
-  if (spawnCountdown > 0) return;
-  spawnCountdown = kSpawnPeriod;
+  if (!SpawnDue(spawnCountdown, kSpawnPeriod)) return;
   BodyRecord* block = FindFreeRecord(records);
   if (block != nullptr) Launch(*block);
 }

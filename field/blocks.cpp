@@ -104,14 +104,11 @@ void s_ブロック::Update() {
     record.position.z = record.position.z - kAdvancePerUpdate;
     if (record.active && record.hitPoints <= 0) Destroy(scan, record);
     if (record.position.z <= kExpiryZ) {
-      record.active = false;
-      KitSetModelVisible(record.model, 0);
+      RetireRecord(record);
     }
   }
 
-  spawnCountdown = spawnCountdown - 1;
-  if (spawnCountdown > 0) return;
-  spawnCountdown = kSpawnPeriod;
+  if (!SpawnDue(spawnCountdown, kSpawnPeriod)) return;
   BodyRecord* block = FindFreeRecord(records);
   if (block == nullptr) return;
   block->active = true;

@@ -14,6 +14,18 @@ void BuildPoolRecords(std::vector<BodyRecord>& records, ModelHandle source, std:
   }
 }
 
+void RetireRecord(BodyRecord& record) {
+  record.active = false;
+  KitSetModelVisible(record.model, 0);
+}
+
+bool SpawnDue(std::int32_t& countdown, std::int32_t period) {
+  countdown = countdown - 1;
+  if (countdown > 0) return false;
+  countdown = period;
+  return true;
+}
+
 BodyRecord* FindFreeRecord(std::vector<BodyRecord>& records) {
   for (BodyRecord& record : records) {
     if (!record.active) return &record;

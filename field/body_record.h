@@ -23,6 +23,13 @@ struct BodyRecord {
 void BuildPoolRecords(std::vector<BodyRecord>& records, ModelHandle source, std::size_t count,
                       float scale);
 
+// Takes a record out of play: inactive and its instance hidden.
+void RetireRecord(BodyRecord& record);
+
+// Counts a pool's spawn countdown down by one; at 0 or below it reloads it with `period` and
+// says a spawn is due.
+bool SpawnDue(std::int32_t& countdown, std::int32_t period);
+
 // The first record whose `active` is false, searching from the first; nullptr when all are in
 // use.
 BodyRecord* FindFreeRecord(std::vector<BodyRecord>& records);

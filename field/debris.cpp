@@ -35,8 +35,7 @@ void s_砕けたブロック::Update() {
     record.rotation.y = record.rotation.y + record.angularVelocity.y;
     record.rotation.z = record.rotation.z + record.angularVelocity.z;
     if (record.position.y <= kExpiryY) {
-      record.active = false;
-      KitSetModelVisible(record.model, 0);
+      RetireRecord(record);
     }
   }
 }
