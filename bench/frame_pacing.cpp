@@ -11,7 +11,7 @@
 
 #include "app/entry_point.h"
 #include "platform/kit_context.h"
-#include "platform/sdl_device.h"
+#include "platform/sdl_gl/sdl_device.h"
 
 namespace {
 

@@ -1,5 +1,5 @@
-// Finds the face for the screen text through fontconfig: the kit's default Japanese Gothic face
-// by name, else any installed Japanese Gothic.
+// Finds the face for the screen text: the kit's default Japanese Gothic face by name, else any
+// installed Japanese Gothic. Each operating system has its own way to look (platform/<os>/).
 #pragma once
 
 #include <string>

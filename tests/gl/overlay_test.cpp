@@ -11,7 +11,7 @@
 #include <vector>
 
 #include "allocation_counter.h"
-#include "platform/gl_overlay.h"
+#include "platform/sdl_gl/gl_overlay.h"
 
 namespace {
 

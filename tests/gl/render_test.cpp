@@ -17,7 +17,7 @@
 #include "allocation_counter.h"
 #include "platform/kit.h"
 #include "platform/kit_context.h"
-#include "platform/sdl_device.h"
+#include "platform/sdl_gl/sdl_device.h"
 
 namespace {
 

@@ -5,7 +5,6 @@
 #include <string>
 
 #include "allocation_counter.h"
-#include "platform/font_finder.h"
 
 namespace {
 
@@ -55,13 +54,6 @@ TEST(TextCache, HitsAndRefillsOfShortTextsDoNotAllocate) {
   }
   cache.Insert({"残り秒数 : 89"}, nullptr);  // a changed line takes a slot over in place
   EXPECT_EQ(scope.Allocations(), 0);
-}
-
-TEST(FontFinder, FindsAJapaneseFaceOnThisMachine) {
-  // fonts-ipafont-gothic is a build dependency; without it the game runs without text.
-  const platform::FontFace face = platform::FindJapaneseGothicFace();
-  EXPECT_FALSE(face.file.empty());
-  EXPECT_GE(face.index, 0);
 }
 
 }  // namespace

@@ -3,7 +3,7 @@
 #include <cstdint>
 #include <set>
 
-#include "platform/sdl_keymap.h"
+#include "platform/sdl_gl/sdl_keymap.h"
 
 namespace {
 

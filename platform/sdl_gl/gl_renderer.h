@@ -10,8 +10,8 @@
 #include <string>
 
 #include "platform/device.h"
-#include "platform/gl_model_renderer.h"
-#include "platform/gl_overlay.h"  // overlay
+#include "platform/sdl_gl/gl_model_renderer.h"
+#include "platform/sdl_gl/gl_overlay.h"  // overlay
 
 namespace platform {
 

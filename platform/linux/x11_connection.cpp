@@ -1,4 +1,4 @@
-#include "platform/x11_connection.h"
+#include "platform/sdl_gl/display_connection.h"
 
 #include <SDL.h>
 #include <SDL_syswm.h>
@@ -34,7 +34,7 @@ void StayAlive(Display*, void*) {}
 
 }  // namespace
 
-void WatchX11Connection(SDL_Window* window) {
+void WatchDisplayConnection(SDL_Window* window) {
   SDL_SysWMinfo info;
   SDL_VERSION(&info.version);
   if (SDL_GetWindowWMInfo(window, &info) != SDL_TRUE || info.subsystem != SDL_SYSWM_X11) return;
@@ -44,7 +44,7 @@ void WatchX11Connection(SDL_Window* window) {
   XSetIOErrorExitHandler(info.info.x11.display, StayAlive, nullptr);
 }
 
-bool X11ConnectionLost() {
+bool DisplayConnectionLost() {
   return g_connectionLost.load();
 }
 

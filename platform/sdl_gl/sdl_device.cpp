@@ -1,4 +1,4 @@
-#include "platform/sdl_device.h"
+#include "platform/sdl_gl/sdl_device.h"
 
 #include <SDL.h>
 #include <SDL_mixer.h>
@@ -8,10 +8,10 @@
 #include <cstring>
 #include <string>
 
-#include "platform/gl_renderer.h"
+#include "platform/sdl_gl/gl_renderer.h"
 #include "platform/music_volume.h"
-#include "platform/sdl_keymap.h"
-#include "platform/x11_connection.h"
+#include "platform/sdl_gl/sdl_keymap.h"
+#include "platform/sdl_gl/display_connection.h"
 
 namespace platform {
 
@@ -59,7 +59,7 @@ class SdlDevice final : public SystemDevice {
       Shutdown();
       return false;
     }
-    WatchX11Connection(window_);
+    WatchDisplayConnection(window_);
     context_ = SDL_GL_CreateContext(window_);
     if (context_ == nullptr) {
       std::fprintf(stderr, "puchimeran: no OpenGL 3.3 core context: %s\n", SDL_GetError());
@@ -114,7 +114,7 @@ class SdlDevice final : public SystemDevice {
       if (event.type == SDL_QUIT) quit_ = true;
     }
     // A display that went away ends the program as a closed window does.
-    if (X11ConnectionLost()) quit_ = true;
+    if (DisplayConnectionLost()) quit_ = true;
     return !quit_;
   }
 
@@ -200,7 +200,7 @@ class SdlDevice final : public SystemDevice {
       SDL_QuitSubSystem(SDL_INIT_AUDIO);
       soundReady_ = false;
     }
-    if (X11ConnectionLost()) {
+    if (DisplayConnectionLost()) {
       // Releasing the GL objects, the context or the window would wait on the dead display:
       // leave them to process exit, still reachable.
       if (renderer_ != nullptr) g_abandonedRenderer = renderer_.release();

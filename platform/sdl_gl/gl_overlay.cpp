@@ -1,4 +1,4 @@
-#include "platform/gl_overlay.h"
+#include "platform/sdl_gl/gl_overlay.h"
 
 #include <SDL.h>
 #include <SDL_ttf.h>
@@ -9,7 +9,7 @@
 
 #include "platform/camera_math.h"
 #include "platform/font_finder.h"
-#include "platform/gl_shader.h"
+#include "platform/sdl_gl/gl_shader.h"
 
 namespace platform {
 

@@ -1,4 +1,4 @@
-#include "platform/gl_shader.h"
+#include "platform/sdl_gl/gl_shader.h"
 
 #include <epoxy/gl.h>
 

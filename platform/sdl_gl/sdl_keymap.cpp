@@ -1,4 +1,4 @@
-#include "platform/sdl_keymap.h"
+#include "platform/sdl_gl/sdl_keymap.h"
 
 #include <SDL.h>
 

@@ -1,4 +1,4 @@
-#include "platform/gl_renderer.h"
+#include "platform/sdl_gl/gl_renderer.h"
 
 #include <epoxy/gl.h>
 

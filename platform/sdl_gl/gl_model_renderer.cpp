@@ -1,7 +1,7 @@
-#include "platform/gl_model_renderer.h"
+#include "platform/sdl_gl/gl_model_renderer.h"
 
 #include "platform/flat_corner_sharing.h"
-#include "platform/gl_shader.h"
+#include "platform/sdl_gl/gl_shader.h"
 
 #include <SDL.h>
 #include <SDL_image.h>
