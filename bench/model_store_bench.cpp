@@ -4,6 +4,7 @@
 
 #include "platform/kit.h"
 #include "platform/kit_context.h"
+#include "tests/support/cube_mesh.h"
 
 namespace {
 
@@ -11,8 +12,8 @@ void BM_CreateEveryInstanceOfAGame(benchmark::State& state) {
   for (auto _ : state) {
     platform::InstallHeadlessDevice();
     const ModelHandle block =
-        platform::Kit().models.AddMesh(platform::MakeCubeMesh(0.1f, {0.7f, 0.8f, 0.9f, 1.0f}));
-    platform::Kit().models.AddMesh(platform::MakeCubeMesh(1.0f, {1, 1, 1, 1}));
+        platform::Kit().models.AddMesh(test_support::MakeCubeMesh(0.1f, {0.7f, 0.8f, 0.9f, 1.0f}));
+    platform::Kit().models.AddMesh(test_support::MakeCubeMesh(1.0f, {1, 1, 1, 1}));
     for (int i = 0; i < 16402; ++i) {
       const ModelHandle h = KitDuplicateModel(block);
       KitSetModelVisible(h, 0);
@@ -27,7 +28,7 @@ BENCHMARK(BM_CreateEveryInstanceOfAGame)->Unit(benchmark::kMillisecond);
 void BM_DrawCallsFor16000Pieces(benchmark::State& state) {
   platform::InstallHeadlessDevice();
   const ModelHandle block =
-      platform::Kit().models.AddMesh(platform::MakeCubeMesh(0.1f, {0.7f, 0.8f, 0.9f, 1.0f}));
+      platform::Kit().models.AddMesh(test_support::MakeCubeMesh(0.1f, {0.7f, 0.8f, 0.9f, 1.0f}));
   for (int i = 0; i < 16000; ++i) KitDuplicateModel(block);
   for (auto _ : state) {
     KitClearScreen();

@@ -12,6 +12,7 @@
 #include "play/game_state.h"
 #include "play/overlay.h"
 #include "play/player.h"
+#include "tests/support/cube_mesh.h"
 
 namespace {
 
@@ -38,7 +39,7 @@ BENCHMARK(OverlayAndFrame);
 void ContactScan(benchmark::State& state) {
   platform::InstallHeadlessDevice();
   const ModelHandle cube =
-      platform::Kit().models.AddMesh(platform::MakeCubeMesh(0.1f, ColourF{1, 1, 1, 1}));
+      platform::Kit().models.AddMesh(test_support::MakeCubeMesh(0.1f, ColourF{1, 1, 1, 1}));
   g_blocks = std::make_shared<s_ブロック>(cube);
   g_armedBlocks = std::make_shared<s_武装ブロック>(cube);
   int n = 0;

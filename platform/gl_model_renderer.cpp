@@ -376,17 +376,9 @@ void GlModelRenderer::DrawMesh(std::size_t meshIndex, const Mesh& mesh) {
     const void* indexOffset =
         reinterpret_cast<void*>(static_cast<std::size_t>(part.firstIndex) * sizeof(std::uint32_t));
     const std::size_t first = firstRecords_[meshIndex] + p * count;
-    if (oneCallPerInstance_) {
-      for (std::uint32_t i = 0; i < count; ++i) {
-        PointInstanceAttributes(first + i);
-        glDrawElementsInstanced(GL_TRIANGLES, static_cast<GLsizei>(part.indexCount),
-                                GL_UNSIGNED_INT, indexOffset, 1);
-      }
-    } else {
-      PointInstanceAttributes(first);
-      glDrawElementsInstanced(GL_TRIANGLES, static_cast<GLsizei>(part.indexCount), GL_UNSIGNED_INT,
-                              indexOffset, static_cast<GLsizei>(count));
-    }
+    PointInstanceAttributes(first);
+    glDrawElementsInstanced(GL_TRIANGLES, static_cast<GLsizei>(part.indexCount), GL_UNSIGNED_INT,
+                            indexOffset, static_cast<GLsizei>(count));
     if (translucent) glDisable(GL_BLEND);
   }
 }

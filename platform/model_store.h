@@ -137,11 +137,3 @@ struct DrawList {
 };
 
 }  // namespace platform
-
-namespace platform {
-
-// An axis-aligned cube centred on the origin with one material of the given colour: a stand-in
-// model for tests and benchmarks.
-Mesh MakeCubeMesh(float edge, ColourF colour);
-
-}  // namespace platform

@@ -240,11 +240,4 @@ bool ReadDrawArea(Device& device, int x, int y, int width, int height, std::uint
   return sdl->Renderer()->ReadDrawArea(x, y, width, height, rgba);
 }
 
-bool SetOneCallPerInstance(Device& device, bool on) {
-  auto* sdl = dynamic_cast<SdlDevice*>(&device);
-  if (sdl == nullptr || sdl->Renderer() == nullptr) return false;
-  sdl->Renderer()->SetOneCallPerInstance(on);
-  return true;
-}
-
 }  // namespace platform

@@ -19,6 +19,7 @@
 #include "platform/kit.h"
 #include "platform/kit_context.h"
 #include "play/game_state.h"
+#include "tests/support/cube_mesh.h"
 
 template <class T>
 std::unique_ptr<s_武装> MakeArmament(ModelHandle source) {
@@ -55,7 +56,7 @@ class ArmamentTest : public ::testing::Test {
   void SetUp() override {
     device_ = &platform::InstallHeadlessDevice();
     blockModel_ = platform::Kit().models.AddMesh(
-        platform::MakeCubeMesh(0.1f, ColourF{0.8f, 0.8f, 0.8f, 1.0f}));
+        test_support::MakeCubeMesh(0.1f, ColourF{0.8f, 0.8f, 0.8f, 1.0f}));
     g_blocks = std::make_shared<s_ブロック>(blockModel_);
     g_playerBase = Vector{1.5f, 5.0f, 2.0f};
     g_playerOffsetX = 0.25f;

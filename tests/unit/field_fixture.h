@@ -14,6 +14,7 @@
 #include "platform/kit.h"
 #include "platform/kit_context.h"
 #include "play/game_state.h"
+#include "tests/support/cube_mesh.h"
 
 namespace field_test {
 
@@ -35,7 +36,7 @@ class FieldTest : public ::testing::Test {
   void SetUp() override {
     device_ = &platform::InstallHeadlessDevice();
     blockModel_ = platform::Kit().models.AddMesh(
-        platform::MakeCubeMesh(0.1f, ColourF{0.5f, 0.5f, 0.5f, 1.0f}));
+        test_support::MakeCubeMesh(0.1f, ColourF{0.5f, 0.5f, 0.5f, 1.0f}));
     BuildFieldPools(blockModel_);
     g_score = 0;
     g_clearAllTaken = 0;

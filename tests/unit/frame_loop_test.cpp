@@ -13,6 +13,7 @@
 #include "platform/kit.h"
 #include "play_fixture.h"
 #include "test_support.h"
+#include "tests/support/cube_mesh.h"
 
 namespace {
 
@@ -103,7 +104,7 @@ class FrameLoop : public ::testing::Test {
     ASSERT_EQ(KitInit(), 0);
     play_test::ClearGameState();
     blockModel_ = platform::Kit().models.AddMesh(
-        platform::MakeCubeMesh(0.1f, ColourF{1.0f, 1.0f, 1.0f, 1.0f}));
+        test_support::MakeCubeMesh(0.1f, ColourF{1.0f, 1.0f, 1.0f, 1.0f}));
     BuildFieldPools(blockModel_);
     FillArmamentLists(blockModel_);
   }

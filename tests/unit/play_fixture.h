@@ -18,6 +18,7 @@
 #include "platform/kit_context.h"
 #include "play/game_state.h"
 #include "play/player.h"
+#include "tests/support/cube_mesh.h"
 
 namespace play_test {
 
@@ -57,7 +58,7 @@ class PlayWorld : public ::testing::Test {
     ASSERT_EQ(KitInit(), 0);
     ClearGameState();
     const ModelHandle cube =
-        platform::Kit().models.AddMesh(platform::MakeCubeMesh(0.1f, {1, 1, 1, 1}));
+        platform::Kit().models.AddMesh(test_support::MakeCubeMesh(0.1f, {1, 1, 1, 1}));
     g_blocks = std::make_shared<s_ブロック>(cube);
     g_debris = std::make_shared<s_砕けたブロック>(cube);
     g_armedBlocks = std::make_shared<s_武装ブロック>(cube);

@@ -7,6 +7,7 @@
 #include "play/game_state.h"
 #include "play/player.h"
 #include "play_fixture.h"
+#include "tests/support/cube_mesh.h"
 
 namespace {
 
@@ -282,7 +283,7 @@ TEST_F(Player, APressWithAnEmptyStockIsUsedUp) {
 
 TEST_F(Player, IsDrawnAtItsPosition) {
   const ModelHandle ship =
-      platform::Kit().models.AddMesh(platform::MakeCubeMesh(1.0f, {1, 1, 1, 1}));
+      platform::Kit().models.AddMesh(test_support::MakeCubeMesh(1.0f, {1, 1, 1, 1}));
   g_playerOffsetX = -2.5f;
   g_playerOffsetZ = 4.0f;
   KitClearScreen();
