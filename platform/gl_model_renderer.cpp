@@ -2,6 +2,7 @@
 
 #include "platform/flat_corner_sharing.h"
 #include "platform/gl_shader.h"
+#include "platform/kit_message.h"
 
 #include <SDL.h>
 #include <SDL_image.h>
@@ -10,7 +11,6 @@
 #include <algorithm>
 #include <cmath>
 #include <cstddef>
-#include <cstdio>
 #include <map>
 
 #if defined(__GLIBC__)
@@ -147,7 +147,7 @@ void PackColours(const MaterialColours& colours, std::uint8_t out[4][4]) {
 GLuint LoadTexture(const std::string& path) {
   SDL_Surface* loaded = IMG_Load(path.c_str());
   if (loaded == nullptr) {
-    std::fprintf(stderr, "puchimeran: texture %s not loaded: %s\n", path.c_str(), IMG_GetError());
+    KitMessage("texture %s not loaded: %s", path.c_str(), IMG_GetError());
     return 0;
   }
   SDL_Surface* rgba = SDL_ConvertSurfaceFormat(loaded, SDL_PIXELFORMAT_RGBA32, 0);

@@ -46,7 +46,6 @@ struct Mesh {
   std::vector<std::uint32_t> indices;  // triangles, three per face
   std::vector<MeshPart> parts;
   std::vector<MaterialDef> materials;
-  std::string sourcePath;
 };
 
 struct Instance {

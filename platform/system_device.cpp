@@ -1,7 +1,7 @@
 #include "platform/system_device.h"
+#include "platform/kit_message.h"
 
 #include <chrono>
-#include <cstdio>
 #include <cstring>
 #include <thread>
 
@@ -46,7 +46,7 @@ bool SystemDevice::QueryDisplaySize(int* width, int* height) {
 }
 
 bool SystemDevice::Open(const WindowSettings&) {
-  std::fputs("puchimeran: this build has no window device\n", stderr);
+  KitMessage("this build has no window device");
   return false;
 }
 

@@ -1,11 +1,11 @@
 #include "platform/x11_connection.h"
+#include "platform/kit_message.h"
 
 #include <SDL.h>
 #include <SDL_syswm.h>
 #include <X11/Xlib.h>
 
 #include <atomic>
-#include <cstdio>
 
 namespace platform {
 
@@ -16,7 +16,7 @@ XErrorHandler g_previousErrorHandler = nullptr;
 
 int OnConnectionLost(Display*) {
   if (!g_connectionLost.exchange(true)) {
-    std::fputs("puchimeran: the connection to the display was lost\n", stderr);
+    KitMessage("the connection to the display was lost");
   }
   return 0;
 }
