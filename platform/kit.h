@@ -86,6 +86,7 @@ int KitSetMusicVolume(int volume);
 // The high-resolution counter and its frequency in counts per second.
 std::int64_t KitPerformanceCounter();
 std::int64_t KitPerformanceFrequency();
-// Sleeps at least `ns` nanoseconds by the wall clock, in whole-millisecond operating-system
-// sleeps; never spins.
+// Sleeps until `ns` nanoseconds have passed by the wall clock or by the monotonic counter,
+// whichever comes first, in whole-millisecond operating-system sleeps; never spins. A wall clock
+// set back during the sleep does not lengthen it.
 void KitSleepNs(std::int64_t ns);

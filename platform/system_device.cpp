@@ -1,9 +1,10 @@
 #include "platform/system_device.h"
-#include "platform/kit_message.h"
 
 #include <chrono>
 #include <cstring>
 #include <thread>
+
+#include "platform/kit_message.h"
 
 namespace platform {
 

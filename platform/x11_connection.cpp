@@ -1,11 +1,12 @@
 #include "platform/x11_connection.h"
-#include "platform/kit_message.h"
 
 #include <SDL.h>
 #include <SDL_syswm.h>
 #include <X11/Xlib.h>
 
 #include <atomic>
+
+#include "platform/kit_message.h"
 
 namespace platform {
 
