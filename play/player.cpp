@@ -8,8 +8,8 @@
 #include "platform/kit.h"
 #include "play/game_state.h"
 
-bool g_zWasHeld = false;
-bool g_xWasHeld = false;
+bool g_zWasHeld{};
+bool g_xWasHeld{};
 
 namespace {
 

@@ -58,6 +58,7 @@ class ArmamentTest : public ::testing::Test {
     blockModel_ = platform::Kit().models.AddMesh(
         test_support::MakeCubeMesh(0.1f, ColourF{0.8f, 0.8f, 0.8f, 1.0f}));
     g_blocks = std::make_shared<s_ブロック>(blockModel_);
+    ResetGameState();
     g_playerBase = Vector{1.5f, 5.0f, 2.0f};
     g_playerOffsetX = 0.25f;
     g_playerOffsetZ = -0.5f;
@@ -65,9 +66,7 @@ class ArmamentTest : public ::testing::Test {
 
   void TearDown() override {
     g_blocks.reset();
-    g_playerBase = Vector{};
-    g_playerOffsetX = 0.0f;
-    g_playerOffsetZ = 0.0f;
+    ResetGameState();
   }
 
   // Makes block record `index` an active block at `position`.

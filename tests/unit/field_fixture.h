@@ -38,13 +38,9 @@ class FieldTest : public ::testing::Test {
     blockModel_ = platform::Kit().models.AddMesh(
         test_support::MakeCubeMesh(0.1f, ColourF{0.5f, 0.5f, 0.5f, 1.0f}));
     BuildFieldPools(blockModel_);
-    g_score = 0;
-    g_clearAllTaken = 0;
+    ResetGameState();
   }
-  void TearDown() override {
-    g_score = 0;
-    g_clearAllTaken = 0;
-  }
+  void TearDown() override { ResetGameState(); }
 
   platform::HeadlessDevice* device_ = nullptr;
   ModelHandle blockModel_ = kNoModel;

@@ -144,7 +144,7 @@ class FrameLoop : public ::testing::Test {
     device_ = &platform::InstallHeadlessDevice();
     KitSetScreenMode(640, 480, 32, 60);
     ASSERT_EQ(KitInit(), 0);
-    play_test::ClearGameState();
+    ResetGameState();
     blockModel_ = platform::Kit().models.AddMesh(
         test_support::MakeCubeMesh(0.1f, ColourF{1.0f, 1.0f, 1.0f, 1.0f}));
     BuildFieldPools(blockModel_);
@@ -154,7 +154,7 @@ class FrameLoop : public ::testing::Test {
     g_mainArmaments.clear();
     g_subArmaments.clear();
     g_blocks.reset();
-    play_test::ClearGameState();
+    ResetGameState();
   }
   // As if [C] had started a game just now, without StartGame's resets.
   static void Play(const platform::HeadlessDevice& d) {
