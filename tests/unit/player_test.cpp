@@ -94,8 +94,18 @@ TEST(ContactPenalty, TakesATenthOffInSinglePrecisionAndTruncates) {
   struct Case {
     std::int64_t score, expected;
   };
-  const Case cases[] = {{100, 90}, {10, 9}, {11, 9},          {5, 4},
-                        {1, 0},    {0, 0},  {12'345, 11'110}, {16'777'217, 15'099'494}};
+  // clang-format off
+  const Case cases[] = {
+      {100, 90},
+      {10, 9},
+      {11, 9},
+      {5, 4},
+      {1, 0},
+      {0, 0},
+      {12'345, 11'110},
+      {16'777'217, 15'099'494},
+  };
+  // clang-format on
   for (const Case& c : cases) EXPECT_EQ(ContactPenalty(c.score), c.expected) << c.score;
 }
 
