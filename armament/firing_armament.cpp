@@ -7,7 +7,7 @@ void BuildShots(std::vector<ShotRecord>& shots, ModelHandle source, const ShotLo
   do {
     const ModelHandle model = KitDuplicateModel(source);
     KitSetModelVisible(model, 0);
-    const ColourF colour = KitColourF(look.r, look.g, look.b, 1.0f);
+    const ColourF colour = KitColourF(look.armament.r, look.armament.g, look.armament.b, 1.0f);
     KitSetMaterialDiffuse(model, 0, colour);
     KitSetMaterialAmbient(model, 0, colour);
     KitSetMaterialSpecular(model, 0, colour);

@@ -8,13 +8,15 @@
 #include <vector>
 
 #include "armament/armament.h"
+#include "armament/armament_table.h"
 #include "field/blocks.h"
 #include "platform/kit_types.h"
 
-// How an armament's shots look: pool size, colour of material 0 and, for some, a scale.
+// How an armament's shots look: pool size, the armament (whose colour material 0 takes) and,
+// for some, a scale.
 struct ShotLook {
   std::size_t count;
-  float r, g, b;
+  const ArmamentFacts& armament;
   std::optional<float> scale;
 };
 
