@@ -2,6 +2,7 @@
 
 #include "armament/armament_table.h"
 #include "field/launch_values.h"
+#include "field/pool.h"
 #include "platform/kit.h"
 
 namespace {
@@ -32,35 +33,27 @@ ColourF ColourOfKind(std::int32_t kind) {
   return colour;
 }
 
-void Launch(BodyRecord& block) {
-  block.active = true;
+// Draws the kind, the lane and the spin, in that order.
+void LaunchArmedBlock(BodyRecord& block) {
   block.hitPoints = kNewHitPoints;
   block.kind = DrawKind();
-  block.position = Vector{DrawLaneX(), kLaunchY, kLaunchZ};
+  const Vector at{DrawLaneX(), kLaunchY, kLaunchZ};
   block.angularVelocity.x = DrawSpread(kSpinCentre, kSpin);
   block.angularVelocity.y = DrawSpread(kSpinCentre, kSpin);
   block.angularVelocity.z = DrawSpread(kSpinCentre, kSpin);
   // A record may be reused for another kind, so the colour is set at every launch.
-  const ColourF colour = ColourOfKind(block.kind);
-  KitSetMaterialDiffuse(block.model, 0, colour);
-  KitSetMaterialAmbient(block.model, 0, colour);
-  KitSetMaterialSpecular(block.model, 0, colour);
-  KitSetMaterialEmissive(block.model, 0, colour);
-  KitSetModelVisible(block.model, 1);
+  PaintModel(block.model, ColourOfKind(block.kind));
+  Launch(block, at);
 }
 
 }  // namespace
 
 s_武装ブロック::s_武装ブロック(ModelHandle source) {
-  BuildPoolRecords(records, source, kRecordCount, kScale);
+  BuildPool(records, source, kRecordCount, [](ModelHandle model) { ScaleModel(model, kScale); });
 }
 
 void s_武装ブロック::Reset() {
-  for (BodyRecord& record : records) {
-    record.active = false;
-    record.hitPoints = kNewHitPoints;
-    KitSetModelVisible(record.model, 0);
-  }
+  RetireAll(records, [](BodyRecord& record) { record.hitPoints = kNewHitPoints; });
   // The first armed block of a game comes on its 100th update.
   spawnCountdown = kSpawnPeriod;
 }
@@ -72,21 +65,14 @@ void s_武装ブロック::Update() {
     record.rotation.y = record.rotation.y + record.angularVelocity.y;
     record.rotation.z = record.rotation.z + record.angularVelocity.z;
     // A taken block has no hit points left: it goes in the update after the contact.
-    if (record.position.z <= kExpiryZ || record.hitPoints <= 0) {
-      RetireRecord(record);
-    }
+    if (record.position.z <= kExpiryZ || record.hitPoints <= 0) Retire(record);
   }
 
-  if (!SpawnDue(spawnCountdown, kSpawnPeriod)) return;
-  BodyRecord* block = FindFreeRecord(records);
-  if (block != nullptr) Launch(*block);
+  if (!CountdownDue(spawnCountdown, kSpawnPeriod)) return;
+  BodyRecord* block = FindFree(records);
+  if (block != nullptr) LaunchArmedBlock(*block);
 }
 
 void s_武装ブロック::Draw() {
-  for (const BodyRecord& record : records) {
-    if (!record.active) continue;
-    KitSetModelPosition(record.model, record.position);
-    KitSetModelRotation(record.model, record.rotation);
-    KitDrawModel(record.model);
-  }
+  DrawPool<Rotation::kRotated>(records);
 }
