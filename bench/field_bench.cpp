@@ -33,8 +33,7 @@ void Show(BodyRecord& record) {
 // Full pools in mid-flight; pieces live at least 57 updates, so the state holds for 50 frames.
 Snapshot BuildFullField() {
   platform::InstallHeadlessDevice();
-  const ModelHandle cube = platform::Kit().models.AddMesh(
-      test_support::MakeCubeMesh(0.1f, ColourF{0.5f, 0.5f, 0.5f, 1.0f}));
+  const ModelHandle cube = test_support::AddCubeModel(0.1f, ColourF{0.5f, 0.5f, 0.5f, 1.0f});
   BuildFieldPools(cube);
 
   std::int32_t n = 0;

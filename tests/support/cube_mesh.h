@@ -4,6 +4,7 @@
 
 #include <cstdint>
 
+#include "platform/kit_context.h"
 #include "platform/model_store.h"
 
 namespace test_support {
@@ -50,6 +51,11 @@ inline platform::Mesh MakeCubeMesh(float edge, ColourF colour) {
   material.colours.power = 5.0f;
   mesh.materials.push_back(material);
   return mesh;
+}
+
+// A cube added to the current kit's model store as a model; returns its first instance.
+inline ModelHandle AddCubeModel(float edge, ColourF colour) {
+  return platform::Kit().models.AddMesh(MakeCubeMesh(edge, colour));
 }
 
 }  // namespace test_support

@@ -55,8 +55,7 @@ class ArmamentTest : public ::testing::Test {
  protected:
   void SetUp() override {
     device_ = &platform::InstallHeadlessDevice();
-    blockModel_ = platform::Kit().models.AddMesh(
-        test_support::MakeCubeMesh(0.1f, ColourF{0.8f, 0.8f, 0.8f, 1.0f}));
+    blockModel_ = test_support::AddCubeModel(0.1f, ColourF{0.8f, 0.8f, 0.8f, 1.0f});
     g_blocks = std::make_shared<s_ブロック>(blockModel_);
     ResetGameState();
     g_playerBase = Vector{1.5f, 5.0f, 2.0f};

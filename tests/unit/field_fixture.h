@@ -35,8 +35,7 @@ class FieldTest : public ::testing::Test {
  protected:
   void SetUp() override {
     device_ = &platform::InstallHeadlessDevice();
-    blockModel_ = platform::Kit().models.AddMesh(
-        test_support::MakeCubeMesh(0.1f, ColourF{0.5f, 0.5f, 0.5f, 1.0f}));
+    blockModel_ = test_support::AddCubeModel(0.1f, ColourF{0.5f, 0.5f, 0.5f, 1.0f});
     BuildFieldPools(blockModel_);
     ResetGameState();
   }

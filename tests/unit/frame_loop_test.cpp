@@ -145,8 +145,7 @@ class FrameLoop : public ::testing::Test {
     KitSetScreenMode(640, 480, 32, 60);
     ASSERT_EQ(KitInit(), 0);
     ResetGameState();
-    blockModel_ = platform::Kit().models.AddMesh(
-        test_support::MakeCubeMesh(0.1f, ColourF{1.0f, 1.0f, 1.0f, 1.0f}));
+    blockModel_ = test_support::AddCubeModel(0.1f, ColourF{1.0f, 1.0f, 1.0f, 1.0f});
     BuildFieldPools(blockModel_);
     FillArmamentLists(blockModel_);
   }

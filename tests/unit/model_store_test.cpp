@@ -24,7 +24,7 @@ using platform::Kit;
 constexpr ColourF kGrey{0.5f, 0.5f, 0.5f, 1.0f};
 
 ModelHandle AddCube() {
-  return Kit().models.AddMesh(test_support::MakeCubeMesh(0.1f, kGrey));
+  return test_support::AddCubeModel(0.1f, kGrey);
 }
 
 TEST(ModelStore, HandlesNamingNoInstanceDoNothingAndGiveMinusOne) {

@@ -40,8 +40,7 @@ class PlayWorld : public ::testing::Test {
     KitSetScreenMode(640, 480, 32, 60);
     ASSERT_EQ(KitInit(), 0);
     ResetGameState();
-    const ModelHandle cube =
-        platform::Kit().models.AddMesh(test_support::MakeCubeMesh(0.1f, {1, 1, 1, 1}));
+    const ModelHandle cube = test_support::AddCubeModel(0.1f, {1, 1, 1, 1});
     g_blocks = std::make_shared<s_ブロック>(cube);
     g_debris = std::make_shared<s_砕けたブロック>(cube);
     g_armedBlocks = std::make_shared<s_武装ブロック>(cube);

@@ -292,8 +292,7 @@ TEST_F(Player, APressWithAnEmptyStockIsUsedUp) {
 }
 
 TEST_F(Player, IsDrawnAtItsPosition) {
-  const ModelHandle ship =
-      platform::Kit().models.AddMesh(test_support::MakeCubeMesh(1.0f, {1, 1, 1, 1}));
+  const ModelHandle ship = test_support::AddCubeModel(1.0f, {1, 1, 1, 1});
   g_playerOffsetX = -2.5f;
   g_playerOffsetZ = 4.0f;
   KitClearScreen();
