@@ -49,7 +49,7 @@ int RunProgram() {
   KitSetClearColour(0, 0, 64, 0);
   KitSetWindowTitle(kWindowTitle);
   KitSetWindowed(1);
-  KitSetWindowFrameStyle(7);
+  KitSetWindowFrameStyle(kKitWindowStyleCaptionedMaximisable);
   LogInfo(kMessageMaximise);
 
   int width = 0;
@@ -68,10 +68,10 @@ int RunProgram() {
     return -1;
   }
 
-  KitSetFontStyle(19);
+  KitSetFontStyle(kKitFontStyleAntialiasedEdged);
   KitSetFontPixelSize(32);
   KitEnableInputMethod(1);
-  KitSetDrawTarget(-2);
+  KitSetDrawTarget(kKitDrawTargetBackBuffer);
   KitSetRunWhenInactive(1);
   KitSetCameraDepthRange(1.0f, 1000.0f);
   KitPlaceCamera(Vector{0.0f, 10.0f, -7.0f}, 0.2f, 0.0f, 0.0f);

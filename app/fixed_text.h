@@ -1,5 +1,5 @@
-// A string of bounded length that lives inside its owner: building the overlay's lines and the
-// log prefix never touches the heap.
+// A string of bounded length that lives inside its owner: building the overlay's lines with it
+// never touches the heap.
 #pragma once
 
 #include <cstddef>

@@ -3,52 +3,10 @@
 #include "platform/kit.h"
 
 void BuildShots(std::vector<ShotRecord>& shots, ModelHandle source, const ShotLook& look) {
-  shots.reserve(look.count);
-  do {
-    const ModelHandle model = KitDuplicateModel(source);
-    KitSetModelVisible(model, 0);
-    const ColourF colour = KitColourF(look.r, look.g, look.b, 1.0f);
-    KitSetMaterialDiffuse(model, 0, colour);
-    KitSetMaterialAmbient(model, 0, colour);
-    KitSetMaterialSpecular(model, 0, colour);
-    KitSetMaterialEmissive(model, 0, colour);
-    if (look.scale) KitSetModelScale(model, Vector{*look.scale, *look.scale, *look.scale});
-    shots.emplace_back();
-    shots.back().model = model;
-  } while (shots.size() < look.count);
-}
-
-void HideShots(std::vector<ShotRecord>& shots) {
-  for (ShotRecord& shot : shots) {
-    shot.active = false;
-    KitSetModelVisible(shot.model, 0);
-  }
-}
-
-void DrawShots(const std::vector<ShotRecord>& shots) {
-  for (const ShotRecord& shot : shots) {
-    if (!shot.active) continue;
-    KitSetModelPosition(shot.model, shot.position);
-    KitDrawModel(shot.model);
-  }
-}
-
-ShotRecord* FindFreeShot(std::vector<ShotRecord>& shots) {
-  for (ShotRecord& shot : shots) {
-    if (!shot.active) return &shot;
-  }
-  return nullptr;
-}
-
-void Launch(ShotRecord& shot, Vector position) {
-  shot.active = true;
-  shot.position = position;
-  KitSetModelVisible(shot.model, 1);
-}
-
-void Retire(ShotRecord& shot) {
-  shot.active = false;
-  KitSetModelVisible(shot.model, 0);
+  BuildPool(shots, source, look.count, [&look](ModelHandle model) {
+    PaintModel(model, KitColourF(look.armament.r, look.armament.g, look.armament.b, 1.0f));
+    if (look.scale) ScaleModel(model, *look.scale);
+  });
 }
 
 void HitFlat(ShotRecord& shot, std::int32_t damage) {

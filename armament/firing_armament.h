@@ -1,5 +1,5 @@
-// What the seven firing armaments share: the shot pool, its construction, Reset and Draw, the
-// fire countdown, the volley's free-record search, and the scans of the block pool.
+// What the seven firing armaments share: the shot pool (built, reset, drawn and searched as
+// every pool is, field/pool.h), the fire countdown, and the scans of the block pool.
 #pragma once
 
 #include <cstddef>
@@ -8,29 +8,21 @@
 #include <vector>
 
 #include "armament/armament.h"
+#include "armament/armament_table.h"
 #include "field/blocks.h"
+#include "field/pool.h"
 #include "platform/kit_types.h"
 
-// How an armament's shots look: pool size, colour of material 0 and, for some, a scale.
+// How an armament's shots look: pool size, the armament (whose colour material 0 takes) and,
+// for some, a scale.
 struct ShotLook {
   std::size_t count;
-  float r, g, b;
+  const ArmamentFacts& armament;
   std::optional<float> scale;
 };
 
-// Fills an empty pool with `look.count` hidden, coloured instances of `source`. Kit results are
-// not tested: a failed duplicate stores whatever the kit returned and is simply never seen.
+// Fills an empty pool with `look.count` hidden, coloured instances of `source`.
 void BuildShots(std::vector<ShotRecord>& shots, ModelHandle source, const ShotLook& look);
-// Every record inactive and hidden; positions and velocities stay.
-void HideShots(std::vector<ShotRecord>& shots);
-// Every shot in flight at its position; free records make no kit call.
-void DrawShots(const std::vector<ShotRecord>& shots);
-// The first free record, searching from the first; nullptr when every shot is in flight.
-ShotRecord* FindFreeShot(std::vector<ShotRecord>& shots);
-// Puts a free record in flight at `position` and shows it; velocity is the caller's business.
-void Launch(ShotRecord& shot, Vector position);
-// Takes a shot out of flight: inactive and hidden (again, if it already was).
-void Retire(ShotRecord& shot);
 
 // lo <= value <= hi, both bounds inclusive.
 inline bool Between(float value, float lo, float hi) {
@@ -71,8 +63,11 @@ void Splash(Vector centre, float reach, std::int32_t damage);
 template <class Family>
 class FiringArmament : public Family {
  public:
-  void Reset() override { HideShots(shots); }
-  void Draw() override { DrawShots(shots); }
+  // Every shot out of flight; positions and velocities stay.
+  void Reset() override {
+    RetireAll(shots, [](ShotRecord&) {});
+  }
+  void Draw() override { DrawPool<Rotation::kNone>(shots); }
 
   std::vector<ShotRecord> shots;
 
@@ -89,18 +84,14 @@ class FiringArmament : public Family {
 
   // Counts the countdown down; at zero reloads it with `interval` and says a volley is due. The
   // reload happens whether or not the volley finds free records.
-  bool VolleyDue(std::int32_t interval) {
-    if (--this->fireCountdown > 0) return false;
-    this->fireCountdown = interval;
-    return true;
-  }
+  bool VolleyDue(std::int32_t interval) { return CountdownDue(this->fireCountdown, interval); }
 
   // One shot of a volley: the first free record, searching from the first, is put in flight at
   // `position`, after `setVelocity(velocity)` has set the components the armament uses. A shot
   // that finds the pool full is dropped, and `setVelocity` is not called for it.
   template <class SetVelocity>
   void Fire(Vector position, SetVelocity setVelocity) {
-    ShotRecord* shot = FindFreeShot(shots);
+    ShotRecord* shot = FindFree(shots);
     if (shot == nullptr) return;
     setVelocity(shot->velocity);
     Launch(*shot, position);

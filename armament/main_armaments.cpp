@@ -12,7 +12,7 @@ void RetireBeyondForwardLimit(ShotRecord& shot) {
 }  // namespace
 
 s_初期武装::s_初期武装(ModelHandle source)
-    : FiringArmament(source, ShotLook{24, 0.5f, 0.5f, 0.5f, std::nullopt}) {}
+    : FiringArmament(source, ShotLook{24, kMainArmamentFacts[0], std::nullopt}) {}
 
 void s_初期武装::Update() {
   ForEachShotInFlight([](ShotRecord& shot) {
@@ -24,7 +24,7 @@ void s_初期武装::Update() {
 }
 
 s_正面直線弾::s_正面直線弾(ModelHandle source)
-    : FiringArmament(source, ShotLook{48, 0.76f, 0.0f, 0.2f, std::nullopt}) {}
+    : FiringArmament(source, ShotLook{48, kMainArmamentFacts[1], std::nullopt}) {}
 
 void s_正面直線弾::Update() {
   ForEachShotInFlight([](ShotRecord& shot) {
@@ -38,7 +38,7 @@ void s_正面直線弾::Update() {
 }
 
 s_正面巨大弾::s_正面巨大弾(ModelHandle source)
-    : FiringArmament(source, ShotLook{16, 0.447f, 0.427f, 0.247f, 3.0f}) {}
+    : FiringArmament(source, ShotLook{16, kMainArmamentFacts[2], 3.0f}) {}
 
 void s_正面巨大弾::Update() {
   ForEachShotInFlight([](ShotRecord& shot) {
@@ -55,7 +55,7 @@ void s_正面巨大弾::Update() {
 }
 
 s_正面拡散弾::s_正面拡散弾(ModelHandle source)
-    : FiringArmament(source, ShotLook{80, 0.666f, 0.341f, 0.29f, std::nullopt}) {}
+    : FiringArmament(source, ShotLook{80, kMainArmamentFacts[3], std::nullopt}) {}
 
 void s_正面拡散弾::Update() {
   ForEachShotInFlight([](ShotRecord& shot) {

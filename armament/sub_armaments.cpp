@@ -25,7 +25,7 @@ float Scatter() {
 }  // namespace
 
 s_投射ボム::s_投射ボム(ModelHandle source)
-    : FiringArmament(source, ShotLook{2, 0.654f, 0.741f, 0.0f, 3.0f}) {}
+    : FiringArmament(source, ShotLook{2, kSubArmamentFacts[1], 3.0f}) {}
 
 void s_投射ボム::Update() {
   ForEachShotInFlight([](ShotRecord& bomb) {
@@ -41,7 +41,7 @@ void s_投射ボム::Update() {
 }
 
 s_拡散投射ボム::s_拡散投射ボム(ModelHandle source)
-    : FiringArmament(source, ShotLook{32, 0.541f, 0.741f, 0.749f, 3.0f}) {}
+    : FiringArmament(source, ShotLook{32, kSubArmamentFacts[2], 3.0f}) {}
 
 void s_拡散投射ボム::Update() {
   ForEachShotInFlight([](ShotRecord& bomb) {
@@ -68,7 +68,7 @@ void s_拡散投射ボム::Update() {
 }
 
 s_横拡散弾::s_横拡散弾(ModelHandle source)
-    : FiringArmament(source, ShotLook{60, 0.529f, 0.463f, 0.635f, 2.0f}) {}
+    : FiringArmament(source, ShotLook{60, kSubArmamentFacts[3], 2.0f}) {}
 
 void s_横拡散弾::Update() {
   ForEachShotInFlight([](ShotRecord& shot) {

@@ -12,6 +12,7 @@
 #include "platform/kit.h"
 #include "platform/kit_context.h"
 #include "play/game_state.h"
+#include "tests/support/cube_mesh.h"
 
 namespace {
 
@@ -22,8 +23,7 @@ float Lane(std::size_t i) {
 struct Field {
   Field() {
     platform::InstallHeadlessDevice();
-    const ModelHandle model = platform::Kit().models.AddMesh(
-        platform::MakeCubeMesh(0.1f, ColourF{0.8f, 0.8f, 0.8f, 1.0f}));
+    const ModelHandle model = test_support::AddCubeModel(0.1f, ColourF{0.8f, 0.8f, 0.8f, 1.0f});
     g_blocks = std::make_shared<s_ブロック>(model);
     g_playerBase = Vector{0.0f, 5.0f, 0.0f};
     spread = std::make_unique<s_正面拡散弾>(model);

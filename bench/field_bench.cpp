@@ -15,6 +15,7 @@
 #include "platform/kit.h"
 #include "platform/kit_context.h"
 #include "play/game_state.h"
+#include "tests/support/cube_mesh.h"
 
 namespace {
 
@@ -32,8 +33,7 @@ void Show(BodyRecord& record) {
 // Full pools in mid-flight; pieces live at least 57 updates, so the state holds for 50 frames.
 Snapshot BuildFullField() {
   platform::InstallHeadlessDevice();
-  const ModelHandle cube =
-      platform::Kit().models.AddMesh(platform::MakeCubeMesh(0.1f, ColourF{0.5f, 0.5f, 0.5f, 1.0f}));
+  const ModelHandle cube = test_support::AddCubeModel(0.1f, ColourF{0.5f, 0.5f, 0.5f, 1.0f});
   BuildFieldPools(cube);
 
   std::int32_t n = 0;

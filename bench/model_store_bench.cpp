@@ -4,15 +4,15 @@
 
 #include "platform/kit.h"
 #include "platform/kit_context.h"
+#include "tests/support/cube_mesh.h"
 
 namespace {
 
 void BM_CreateEveryInstanceOfAGame(benchmark::State& state) {
   for (auto _ : state) {
     platform::InstallHeadlessDevice();
-    const ModelHandle block =
-        platform::Kit().models.AddMesh(platform::MakeCubeMesh(0.1f, {0.7f, 0.8f, 0.9f, 1.0f}));
-    platform::Kit().models.AddMesh(platform::MakeCubeMesh(1.0f, {1, 1, 1, 1}));
+    const ModelHandle block = test_support::AddCubeModel(0.1f, {0.7f, 0.8f, 0.9f, 1.0f});
+    test_support::AddCubeModel(1.0f, {1, 1, 1, 1});
     for (int i = 0; i < 16402; ++i) {
       const ModelHandle h = KitDuplicateModel(block);
       KitSetModelVisible(h, 0);
@@ -26,8 +26,7 @@ BENCHMARK(BM_CreateEveryInstanceOfAGame)->Unit(benchmark::kMillisecond);
 // A frame's model calls for 16,000 debris pieces: position, rotation, draw (the snapshot).
 void BM_DrawCallsFor16000Pieces(benchmark::State& state) {
   platform::InstallHeadlessDevice();
-  const ModelHandle block =
-      platform::Kit().models.AddMesh(platform::MakeCubeMesh(0.1f, {0.7f, 0.8f, 0.9f, 1.0f}));
+  const ModelHandle block = test_support::AddCubeModel(0.1f, {0.7f, 0.8f, 0.9f, 1.0f});
   for (int i = 0; i < 16000; ++i) KitDuplicateModel(block);
   for (auto _ : state) {
     KitClearScreen();

@@ -12,6 +12,7 @@
 #include "play/game_state.h"
 #include "play/overlay.h"
 #include "play/player.h"
+#include "tests/support/cube_mesh.h"
 
 namespace {
 
@@ -37,8 +38,7 @@ BENCHMARK(OverlayAndFrame);
 // Every block and armed block in flight and none touching the ship: the whole scan, no effect.
 void ContactScan(benchmark::State& state) {
   platform::InstallHeadlessDevice();
-  const ModelHandle cube =
-      platform::Kit().models.AddMesh(platform::MakeCubeMesh(0.1f, ColourF{1, 1, 1, 1}));
+  const ModelHandle cube = test_support::AddCubeModel(0.1f, ColourF{1, 1, 1, 1});
   g_blocks = std::make_shared<s_ブロック>(cube);
   g_armedBlocks = std::make_shared<s_武装ブロック>(cube);
   int n = 0;

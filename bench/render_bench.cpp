@@ -1,6 +1,6 @@
-// Frame time of the model renderer for a debris burst of N pieces on the real OpenGL device,
-// batched (one instanced call per mesh part) against one draw call per instance. Needs a
-// display: run it as   tests/window/with_xvfb.sh build/bench/render_bench
+// Frame time of the model renderer (one instanced call per mesh part) for a debris burst of N
+// pieces on the real OpenGL device. Needs a display: run it as   tests/window/with_xvfb.sh
+// build/bench/render_bench
 //
 // The scene is what a burst of blocks leaves: blocks at y = 5 in the seven lanes across z 10 to
 // 100, each bursting into 125 pieces (the block model at scale 4, tumbling) within ±1 of the
@@ -39,7 +39,7 @@ bool StartKit() {
   KitSetWindowClientSize(1920, 1000);
   KitSetStretchFilter(1, 0);
   if (KitInit() == -1) return false;
-  KitSetDrawTarget(-2);
+  KitSetDrawTarget(kKitDrawTargetBackBuffer);
   KitSetCameraDepthRange(1.0f, 1000.0f);
   KitPlaceCamera(Vector{0.0f, 10.0f, -7.0f}, 0.2f, 0.0f, 0.0f);
   KitSetAmbientLight(KitColourF(0.3f, 0.3f, 0.3f, 1.0f));
@@ -97,26 +97,24 @@ void SaveScreenshot(const std::string& folder) {
 
 void BM_Frame(benchmark::State& state) {
   const int pieces = static_cast<int>(state.range(0));
-  const bool perInstance = state.range(1) != 0;
-  platform::SetOneCallPerInstance(*platform::Kit().device, perInstance);
   DrawFrame(pieces);  // warm-up
   // Processor time of the whole process, the rasteriser's threads included: on a shared machine
   // it compares runs better than the wall-clock time, which waits for other programs too.
   const std::clock_t start = std::clock();
   for (auto _ : state) DrawFrame(pieces);
   const double cpuMs = 1000.0 * static_cast<double>(std::clock() - start) / CLOCKS_PER_SEC;
-  platform::SetOneCallPerInstance(*platform::Kit().device, false);
-  state.SetLabel(perInstance ? "one call per instance" : "batched");
   state.counters["pieces"] = pieces;
   state.counters["cpu_ms"] = cpuMs / static_cast<double>(state.iterations());
 }
 
 }  // namespace
 
-// Side by side, per piece count: batched, then one call per instance.
 BENCHMARK(BM_Frame)
-    ->ArgNames({"pieces", "perInstance"})
-    ->ArgsProduct({{0, 1000, 7000, 16000}, {0, 1}})
+    ->ArgName("pieces")
+    ->Arg(0)
+    ->Arg(1000)
+    ->Arg(7000)
+    ->Arg(16000)
     ->Unit(benchmark::kMillisecond)
     ->UseRealTime()
     ->MinTime(2.0);

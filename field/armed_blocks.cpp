@@ -1,6 +1,8 @@
 #include "field/armed_blocks.h"
 
+#include "armament/armament_table.h"
 #include "field/launch_values.h"
+#include "field/pool.h"
 #include "platform/kit.h"
 
 namespace {
@@ -11,65 +13,47 @@ constexpr std::int32_t kSpawnPeriod = 100;
 constexpr std::int32_t kNewHitPoints = 100;
 constexpr float kSpin = 0.02f;
 constexpr std::int32_t kSpinCentre = 128;
-constexpr std::int32_t kClearAllKind = 21;
 
-// Of 21 equally likely draws, 10 hand over a main armament (kinds 1 to 3), 10 a sub armament
-// (kinds 11 to 13) and 1 clears the field.
+// Of 21 equally likely draws, 10 hand over a main armament (indexes 1 to 3), 10 a sub armament
+// (indexes 1 to 3) and 1 clears the field.
 std::int32_t DrawKind() {
   const std::int32_t r = KitRandom(20);
-  if (r <= 9) return KitRandom(2) + 1;
-  if (r <= 19) return KitRandom(2) + 11;
+  if (r <= 9) return KindOf(KindBand::kMain, KitRandom(2) + 1);
+  if (r <= 19) return KindOf(KindBand::kSub, KitRandom(2) + 1);
   return kClearAllKind;
 }
 
-// Each kind shows the colour of the armament it hands over, as its shots do.
-struct KindColour {
-  std::int32_t kind;
-  float r, g, b;
-};
-constexpr KindColour kKindColours[] = {
-    {1, 0.76f, 0.0f, 0.2f},     {2, 0.447f, 0.427f, 0.247f},  {3, 0.666f, 0.341f, 0.29f},
-    {11, 0.654f, 0.741f, 0.0f}, {12, 0.541f, 0.741f, 0.749f}, {13, 0.529f, 0.463f, 0.635f},
-};
-
-// White unless the kind names an armament (clear-all stays white).
+// Each kind shows the colour of the armament it hands over, as its shots do; a clear-all is
+// white.
 ColourF ColourOfKind(std::int32_t kind) {
   ColourF colour = KitColourF(1.0f, 1.0f, 1.0f, 1.0f);
-  for (const KindColour& entry : kKindColours) {
-    if (entry.kind == kind) colour = KitColourF(entry.r, entry.g, entry.b, 1.0f);
+  if (const ArmamentFacts* armament = FactsOfKind(kind)) {
+    colour = KitColourF(armament->r, armament->g, armament->b, 1.0f);
   }
   return colour;
 }
 
-void Launch(BodyRecord& block) {
-  block.active = true;
+// Draws the kind, the lane and the spin, in that order.
+void LaunchArmedBlock(BodyRecord& block) {
   block.hitPoints = kNewHitPoints;
   block.kind = DrawKind();
-  block.position = Vector{DrawLaneX(), kLaunchY, kLaunchZ};
+  const Vector at{DrawLaneX(), kLaunchY, kLaunchZ};
   block.angularVelocity.x = DrawSpread(kSpinCentre, kSpin);
   block.angularVelocity.y = DrawSpread(kSpinCentre, kSpin);
   block.angularVelocity.z = DrawSpread(kSpinCentre, kSpin);
   // A record may be reused for another kind, so the colour is set at every launch.
-  const ColourF colour = ColourOfKind(block.kind);
-  KitSetMaterialDiffuse(block.model, 0, colour);
-  KitSetMaterialAmbient(block.model, 0, colour);
-  KitSetMaterialSpecular(block.model, 0, colour);
-  KitSetMaterialEmissive(block.model, 0, colour);
-  KitSetModelVisible(block.model, 1);
+  PaintModel(block.model, ColourOfKind(block.kind));
+  Launch(block, at);
 }
 
 }  // namespace
 
 s_武装ブロック::s_武装ブロック(ModelHandle source) {
-  BuildPoolRecords(records, source, kRecordCount, kScale);
+  BuildPool(records, source, kRecordCount, [](ModelHandle model) { ScaleModel(model, kScale); });
 }
 
 void s_武装ブロック::Reset() {
-  for (BodyRecord& record : records) {
-    record.active = false;
-    record.hitPoints = kNewHitPoints;
-    KitSetModelVisible(record.model, 0);
-  }
+  RetireAll(records, [](BodyRecord& record) { record.hitPoints = kNewHitPoints; });
   // The first armed block of a game comes on its 100th update.
   spawnCountdown = kSpawnPeriod;
 }
@@ -81,21 +65,14 @@ void s_武装ブロック::Update() {
     record.rotation.y = record.rotation.y + record.angularVelocity.y;
     record.rotation.z = record.rotation.z + record.angularVelocity.z;
     // A taken block has no hit points left: it goes in the update after the contact.
-    if (record.position.z <= kExpiryZ || record.hitPoints <= 0) {
-      RetireRecord(record);
-    }
+    if (record.position.z <= kExpiryZ || record.hitPoints <= 0) Retire(record);
   }
 
-  if (!SpawnDue(spawnCountdown, kSpawnPeriod)) return;
-  BodyRecord* block = FindFreeRecord(records);
-  if (block != nullptr) Launch(*block);
+  if (!CountdownDue(spawnCountdown, kSpawnPeriod)) return;
+  BodyRecord* block = FindFree(records);
+  if (block != nullptr) LaunchArmedBlock(*block);
 }
 
 void s_武装ブロック::Draw() {
-  for (const BodyRecord& record : records) {
-    if (!record.active) continue;
-    KitSetModelPosition(record.model, record.position);
-    KitSetModelRotation(record.model, record.rotation);
-    KitDrawModel(record.model);
-  }
+  DrawPool<Rotation::kRotated>(records);
 }

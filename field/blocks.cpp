@@ -2,6 +2,7 @@
 
 #include "field/debris.h"
 #include "field/launch_values.h"
+#include "field/pool.h"
 #include "platform/kit.h"
 #include "play/game_state.h"
 
@@ -49,8 +50,6 @@ class DebrisScan {
 void LaunchPiece(DebrisScan& scan, const Vector& at) {
   BodyRecord* piece = scan.NextFree();
   if (piece == nullptr) return;
-  piece->active = true;
-  piece->position = at;
   // Six draws in this order: velocity x, y, z, then spin x, y, z.
   piece->velocity.x = DrawSpread(kSpreadCentre, kPieceSpeed);
   piece->velocity.y = DrawSpread(kPieceRiseCentre, kPieceSpeed);
@@ -58,7 +57,7 @@ void LaunchPiece(DebrisScan& scan, const Vector& at) {
   piece->angularVelocity.x = DrawSpread(kSpreadCentre, kPieceSpin);
   piece->angularVelocity.y = DrawSpread(kSpreadCentre, kPieceSpin);
   piece->angularVelocity.z = DrawSpread(kSpreadCentre, kPieceSpin);
-  KitSetModelVisible(piece->model, 1);
+  Launch(*piece, at);
 }
 
 // Pieces are launched i outermost, then j, then k.
@@ -77,24 +76,19 @@ void Destroy(DebrisScan& scan, BodyRecord& block) {
   // 50 instead of 100 in the frame after a clear-all was taken.
   const std::int32_t points = 100 - 50 * g_clearAllTaken;
   g_score += points;
-  KitSetModelVisible(block.model, 0);
+  Retire(block);
   Burst(scan, block.position);
-  block.active = false;
 }
 
 }  // namespace
 
 s_ブロック::s_ブロック(ModelHandle source) {
-  BuildPoolRecords(records, source, kRecordCount, kScale);
+  BuildPool(records, source, kRecordCount, [](ModelHandle model) { ScaleModel(model, kScale); });
 }
 
 void s_ブロック::Reset() {
   // spawnCountdown carries over, so the next game's first block comes within ten updates.
-  for (BodyRecord& record : records) {
-    record.active = false;
-    record.hitPoints = kNewHitPoints;
-    KitSetModelVisible(record.model, 0);
-  }
+  RetireAll(records, [](BodyRecord& record) { record.hitPoints = kNewHitPoints; });
 }
 
 void s_ブロック::Update() {
@@ -103,25 +97,16 @@ void s_ブロック::Update() {
   for (BodyRecord& record : records) {
     record.position.z = record.position.z - kAdvancePerUpdate;
     if (record.active && record.hitPoints <= 0) Destroy(scan, record);
-    if (record.position.z <= kExpiryZ) {
-      RetireRecord(record);
-    }
+    if (record.position.z <= kExpiryZ) Retire(record);
   }
 
-  if (!SpawnDue(spawnCountdown, kSpawnPeriod)) return;
-  BodyRecord* block = FindFreeRecord(records);
+  if (!CountdownDue(spawnCountdown, kSpawnPeriod)) return;
+  BodyRecord* block = FindFree(records);
   if (block == nullptr) return;
-  block->active = true;
   block->hitPoints = kNewHitPoints;
-  block->position = Vector{DrawLaneX(), kLaunchY, kLaunchZ};
-  KitSetModelVisible(block->model, 1);
+  Launch(*block, Vector{DrawLaneX(), kLaunchY, kLaunchZ});
 }
 
 void s_ブロック::Draw() {
-  // Blocks are never rotated.
-  for (const BodyRecord& record : records) {
-    if (!record.active) continue;
-    KitSetModelPosition(record.model, record.position);
-    KitDrawModel(record.model);
-  }
+  DrawPool<Rotation::kNone>(records);  // blocks are never rotated
 }

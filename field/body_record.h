@@ -2,7 +2,6 @@
 #pragma once
 
 #include <cstdint>
-#include <vector>
 
 #include "platform/kit_types.h"
 
@@ -16,20 +15,3 @@ struct BodyRecord {
   Vector rotation;         // radians about x, y, z (debris, armed blocks)
   Vector angularVelocity;  // radians per update (debris, armed blocks)
 };
-
-// Fills an empty pool with `count` records, each holding its own hidden instance of `source`
-// scaled `scale` on every axis. Kit results are not tested: a failed duplicate leaves -1, and
-// such a record is simply never seen.
-void BuildPoolRecords(std::vector<BodyRecord>& records, ModelHandle source, std::size_t count,
-                      float scale);
-
-// Takes a record out of play: inactive and its instance hidden.
-void RetireRecord(BodyRecord& record);
-
-// Counts a pool's spawn countdown down by one; at 0 or below it reloads it with `period` and
-// says a spawn is due.
-bool SpawnDue(std::int32_t& countdown, std::int32_t period);
-
-// The first record whose `active` is false, searching from the first; nullptr when all are in
-// use.
-BodyRecord* FindFreeRecord(std::vector<BodyRecord>& records);

@@ -1,5 +1,6 @@
 #include "field/debris.h"
 
+#include "field/pool.h"
 #include "platform/kit.h"
 
 namespace {
@@ -12,15 +13,11 @@ constexpr float kExpiryY = -10.0f;  // no floor: pieces fall through the field t
 }  // namespace
 
 s_砕けたブロック::s_砕けたブロック(ModelHandle source) {
-  BuildPoolRecords(records, source, kRecordCount, kScale);
+  BuildPool(records, source, kRecordCount, [](ModelHandle model) { ScaleModel(model, kScale); });
 }
 
 void s_砕けたブロック::Reset() {
-  for (BodyRecord& record : records) {
-    record.active = false;
-    record.velocity.y = 0.0f;
-    KitSetModelVisible(record.model, 0);
-  }
+  RetireAll(records, [](BodyRecord& record) { record.velocity.y = 0.0f; });
 }
 
 void s_砕けたブロック::Update() {
@@ -34,17 +31,10 @@ void s_砕けたブロック::Update() {
     record.rotation.x = record.rotation.x + record.angularVelocity.x;
     record.rotation.y = record.rotation.y + record.angularVelocity.y;
     record.rotation.z = record.rotation.z + record.angularVelocity.z;
-    if (record.position.y <= kExpiryY) {
-      RetireRecord(record);
-    }
+    if (record.position.y <= kExpiryY) Retire(record);
   }
 }
 
 void s_砕けたブロック::Draw() {
-  for (const BodyRecord& record : records) {
-    if (!record.active) continue;
-    KitSetModelPosition(record.model, record.position);
-    KitSetModelRotation(record.model, record.rotation);
-    KitDrawModel(record.model);
-  }
+  DrawPool<Rotation::kRotated>(records);
 }

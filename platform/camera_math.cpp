@@ -29,18 +29,6 @@ glm::mat4 ProjectionMatrix(const CameraState& camera, float aspect) {
   return glm::perspectiveLH_NO(camera.verticalFov, aspect, camera.nearDistance, camera.farDistance);
 }
 
-glm::mat4 ModelMatrix(const Vector& position, const Vector& rotation, const Vector& scale) {
-  glm::mat4 m = glm::translate(glm::mat4(1.0f), glm::vec3(position.x, position.y, position.z));
-  m = glm::rotate(m, rotation.z, glm::vec3(0.0f, 0.0f, 1.0f));
-  m = glm::rotate(m, rotation.y, glm::vec3(0.0f, 1.0f, 0.0f));
-  m = glm::rotate(m, rotation.x, glm::vec3(1.0f, 0.0f, 0.0f));
-  return glm::scale(m, glm::vec3(scale.x, scale.y, scale.z));
-}
-
-}  // namespace platform
-
-namespace platform {
-
 void ModelRows(const Vector& position, const Vector& rotation, const Vector& scale,
                float rows[3][4]) {
   const float sx = std::sin(rotation.x), cx = std::cos(rotation.x);

@@ -14,15 +14,10 @@ glm::mat4 ViewMatrix(const CameraState& camera);
 // Perspective with the camera's vertical field of view and depth range, mapped to OpenGL's clip
 // space with no mirroring.
 glm::mat4 ProjectionMatrix(const CameraState& camera, float aspect);
-// Scale, then rotation about x, then y, then z, then translation.
-glm::mat4 ModelMatrix(const Vector& position, const Vector& rotation, const Vector& scale);
 
-}  // namespace platform
-
-namespace platform {
-
-// The first three rows of ModelMatrix, computed directly (no matrix products): the renderer
-// writes one of these per drawn instance.
+// An instance's world transform (scale, then rotation about x, then y, then z, then
+// translation) as the first three rows of its matrix, computed directly with no matrix
+// products: the renderer writes one of these per drawn instance.
 void ModelRows(const Vector& position, const Vector& rotation, const Vector& scale,
                float rows[3][4]);
 

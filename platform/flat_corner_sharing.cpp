@@ -78,10 +78,6 @@ class Sharer {
   std::unordered_multimap<std::string, Entry> byPlace_;
 };
 
-}  // namespace
-
-namespace {
-
 // A triangle's corners, each with the triangle's normal: its last corner's, as when drawn
 // unshared.
 struct Lit {

@@ -26,7 +26,6 @@ std::int64_t HeadlessDevice::Counter() {
 
 void HeadlessDevice::SleepMs(std::int64_t ms) {
   ++sleepCount;
-  sleptMs += ms;
   Advance(ms * 1'000'000);
   if (onSleep) onSleep(*this, ms);
 }
@@ -49,7 +48,6 @@ bool HeadlessDevice::QueryDisplaySize(int* width, int* height) {
 }
 
 bool HeadlessDevice::Open(const WindowSettings& settings) {
-  ++openCount;
   openedWith = settings;
   isOpen = displayAvailable && openSucceeds;
   return isOpen;
@@ -59,10 +57,6 @@ void HeadlessDevice::Close() {
   ++closeCount;
   isOpen = false;
   StopMusic();
-}
-
-void HeadlessDevice::Render(const FrameScene&) {
-  ++renderCount;
 }
 
 void HeadlessDevice::Present(const FrameScene& scene, bool) {
@@ -83,7 +77,6 @@ void HeadlessDevice::ReadKeyboard(std::uint8_t out[kKeyCount]) {
 bool HeadlessDevice::PlayMusic(const std::string& path) {
   std::error_code error;
   if (!std::filesystem::is_regular_file(path, error)) return false;
-  musicPath = path;
   musicPlaying = true;
   ++musicPlays;
   return true;

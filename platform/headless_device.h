@@ -25,7 +25,6 @@ class HeadlessDevice : public Device {
   std::int64_t counterStepPerRead = 0;
   std::int64_t wallNs = 1'700'000'000'000'000'000;
   std::int64_t sleepCount = 0;
-  std::int64_t sleptMs = 0;
   std::function<void(HeadlessDevice&, std::int64_t ms)> onSleep;
   // Moves both clocks on by `ns`.
   void Advance(std::int64_t ns);
@@ -43,14 +42,12 @@ class HeadlessDevice : public Device {
   int displayHeight = 1080;
   bool openSucceeds = true;
   bool isOpen = false;
-  int openCount = 0;
   int closeCount = 0;
   WindowSettings openedWith;
 
   // --- Frames: keys read by the next ReadKeyboard; hooks run at each present and pump.
   std::array<std::uint8_t, kKeyCount> keys{};
   std::int64_t presentCount = 0;
-  std::int64_t renderCount = 0;  // frames rendered ahead of their present
   std::int64_t pumpCount = 0;
   std::function<void(HeadlessDevice&, const FrameScene&)> onPresent;
   // Returns false to end the program; without a hook the pump returns !quitRequested.
@@ -58,7 +55,6 @@ class HeadlessDevice : public Device {
   bool quitRequested = false;
 
   // --- Music.
-  std::string musicPath;
   bool musicPlaying = false;
   int musicVolume = 255;
   int musicPlays = 0;
@@ -73,7 +69,6 @@ class HeadlessDevice : public Device {
   bool QueryDisplaySize(int* width, int* height) override;
   bool Open(const WindowSettings& settings) override;
   void Close() override;
-  void Render(const FrameScene& scene) override;
   void Present(const FrameScene& scene, bool rendered) override;
   bool PumpMessages() override;
   void ReadKeyboard(std::uint8_t keys[kKeyCount]) override;

@@ -10,13 +10,15 @@
 
 #include "platform/kit_types.h"
 
-// --- Window and screen settings, given before KitInit -----------------------------------------
+// --- Window and screen settings, given before KitInit --------------------------------------------
 int KitSetThreadSafeDevice(int flag);
 int KitSetPresentVsync(int flag);
 int KitAllowSecondInstance(int flag);
 int KitSetClearColour(int r, int g, int b, int a);
 int KitSetWindowTitle(std::string_view titleUtf8);
 int KitSetWindowed(int flag);
+// A captioned window with a system menu and minimise and maximise boxes.
+inline constexpr int kKitWindowStyleCaptionedMaximisable = 7;
 int KitSetWindowFrameStyle(int style);
 int KitGetDisplaySize(int* width, int* height);
 int KitSetScreenMode(int width, int height, int colourBits, int refreshRate);
@@ -30,27 +32,30 @@ int KitInit();
 // Stops music, releases every model and instance, closes the window.
 int KitEnd();
 
-// --- Settings after KitInit ---------------------------------------------------------------------
+// --- Settings after KitInit ----------------------------------------------------------------------
+// Anti-aliased glyphs with a one-pixel edge in the edge colour of each text draw.
+inline constexpr int kKitFontStyleAntialiasedEdged = 19;
 int KitSetFontStyle(int style);
 int KitSetFontPixelSize(int pixels);
 int KitEnableInputMethod(int flag);
-int KitSetDrawTarget(int target);  // -2: the back buffer; resets camera and projection
+// The back buffer, which KitPresent shows.
+inline constexpr int kKitDrawTargetBackBuffer = -2;
+// Also resets the camera and the projection.
+int KitSetDrawTarget(int target);
 int KitSetRunWhenInactive(int flag);
 int KitSetCameraDepthRange(float nearDistance, float farDistance);
 int KitPlaceCamera(Vector position, float tilt, float turn, float roll);
 int KitSetAmbientLight(ColourF colour);
 int KitSetLightDirection(Vector direction);
 
-// --- Frame
-// ----------------------------------------------------------------------------------------
+// --- Frame ---------------------------------------------------------------------------------------
 int KitClearScreen();
 int KitReadKeyboard(std::uint8_t keys[kKeyCount]);
 int KitPresent();
 // -1 once the window has been closed or the program must end; 0 otherwise. Never waits.
 int KitPumpMessages();
 
-// --- Models
-// ---------------------------------------------------------------------------------------
+// --- Models --------------------------------------------------------------------------------------
 ModelHandle KitLoadModel(std::string_view path);
 ModelHandle KitDuplicateModel(ModelHandle source);
 int KitSetModelVisible(ModelHandle model, int visible);
@@ -67,23 +72,21 @@ ColourF KitColourF(float r, float g, float b, float a);
 // Uniform over 0..n inclusive.
 std::int32_t KitRandom(std::int32_t n);
 
-// --- Lines, text, colours
-// -------------------------------------------------------------------------
+// --- Lines, text, colours ------------------------------------------------------------------------
 int KitDrawWorldLine(Vector start, Vector end, Colour colour);
 int KitDrawText(int x, int y, std::string_view textUtf8, Colour colour, Colour edgeColour);
 Colour KitRgb(int r, int g, int b);
 
-// --- Music
-// ------------------------------------------------------------------------------------------
+// --- Music ---------------------------------------------------------------------------------------
 int KitPlayMusic(std::string_view path, int playType);
 int KitStopMusic();
 int KitSetMusicVolume(int volume);
 
-// --- Time
-// ------------------------------------------------------------------------------------------- The
-// high-resolution counter and its frequency in counts per second.
+// --- Time ----------------------------------------------------------------------------------------
+// The high-resolution counter and its frequency in counts per second.
 std::int64_t KitPerformanceCounter();
 std::int64_t KitPerformanceFrequency();
-// Sleeps at least `ns` nanoseconds by the wall clock, in whole-millisecond operating-system
-// sleeps; never spins.
+// Sleeps until `ns` nanoseconds have passed by the wall clock or by the monotonic counter,
+// whichever comes first, in whole-millisecond operating-system sleeps; never spins. A wall clock
+// set back during the sleep does not lengthen it.
 void KitSleepNs(std::int64_t ns);

@@ -15,21 +15,10 @@ namespace platform {
 
 class HeadlessDevice;
 
-// Settings recorded before KitInit. Some have no use on this platform; they are kept so the
-// recorded start-up can be checked.
+// The font the screen text is drawn with, as set after KitInit.
 struct KitSettings {
-  int threadSafeDevice = 0;
-  int allowSecondInstance = 0;
-  int windowed = 0;
-  int windowFrameStyle = 0;
-  int colourBits = 32;
-  int refreshRate = 60;
-  int imageNegateFlag = 0;
   int fontStyle = 0;
   int fontPixelSize = 16;
-  int inputMethod = 0;
-  int drawTarget = 0;
-  int runWhenInactive = 0;
 };
 
 struct KitContext {
@@ -37,7 +26,6 @@ struct KitContext {
   WindowSettings window;
   KitSettings settings;
   bool initialised = false;
-  bool ended = false;
   bool frameRendered = false;  // the device has rendered this frame's draw list already
   ModelStore models;
   DrawList drawList;

@@ -4,17 +4,22 @@
 
 #include "platform/kit.h"
 #include "platform/kit_context.h"
+#include "platform/kit_message.h"
 #include "platform/mqo_loader.h"
 
 using platform::Kit;
 using platform::TraceCall;
 
-// A file that is missing or cannot be read as a model gives -1 and leaves the store as it was.
+// A file that is missing or cannot be read as a model gives -1, says why on standard error and
+// leaves the store as it was.
 ModelHandle KitLoadModel(std::string_view path) {
   TraceCall("KitLoadModel", path);
   platform::MqoModel model;
   std::string error;
-  if (!platform::LoadMqoFile(std::string(path), &model, &error)) return kNoModel;
-  model.mesh.sourcePath.assign(path);
+  const std::string file(path);
+  if (!platform::LoadMqoFile(file, &model, &error)) {
+    platform::KitMessage("model %s not loaded: %s", file.c_str(), error.c_str());
+    return kNoModel;
+  }
   return Kit().models.AddMesh(std::move(model.mesh));
 }

@@ -23,6 +23,14 @@ int SetMaterialColour(ModelHandle model, int material, ColourF colour, ColourFie
   return 0;
 }
 
+// Sets one of an instance's transform vectors.
+int SetTransform(ModelHandle model, Vector value, Vector platform::Instance::*field) {
+  platform::Instance* instance = FindInstance(model);
+  if (instance == nullptr) return -1;
+  instance->*field = value;
+  return 0;
+}
+
 }  // namespace
 
 ModelHandle KitDuplicateModel(ModelHandle source) {
@@ -40,26 +48,17 @@ int KitSetModelVisible(ModelHandle model, int visible) {
 
 int KitSetModelScale(ModelHandle model, Vector scale) {
   TraceCall("KitSetModelScale", {double(model), scale.x, scale.y, scale.z});
-  platform::Instance* instance = FindInstance(model);
-  if (instance == nullptr) return -1;
-  instance->scale = scale;
-  return 0;
+  return SetTransform(model, scale, &platform::Instance::scale);
 }
 
 int KitSetModelPosition(ModelHandle model, Vector position) {
   TraceCall("KitSetModelPosition", {double(model), position.x, position.y, position.z});
-  platform::Instance* instance = FindInstance(model);
-  if (instance == nullptr) return -1;
-  instance->position = position;
-  return 0;
+  return SetTransform(model, position, &platform::Instance::position);
 }
 
 int KitSetModelRotation(ModelHandle model, Vector angles) {
   TraceCall("KitSetModelRotation", {double(model), angles.x, angles.y, angles.z});
-  platform::Instance* instance = FindInstance(model);
-  if (instance == nullptr) return -1;
-  instance->rotation = angles;
-  return 0;
+  return SetTransform(model, angles, &platform::Instance::rotation);
 }
 
 int KitDrawModel(ModelHandle model) {

@@ -22,7 +22,6 @@ std::uint8_t ClampByte(int value) {
 // setup, which this build never uses.
 int KitSetThreadSafeDevice(int flag) {
   TraceCall("KitSetThreadSafeDevice", {double(flag)});
-  Kit().settings.threadSafeDevice = flag;
   return 0;
 }
 
@@ -35,7 +34,6 @@ int KitSetPresentVsync(int flag) {
 // Nothing here stops a second copy from running, so there is nothing to allow.
 int KitAllowSecondInstance(int flag) {
   TraceCall("KitAllowSecondInstance", {double(flag)});
-  Kit().settings.allowSecondInstance = flag;
   return 0;
 }
 
@@ -55,18 +53,16 @@ int KitSetWindowTitle(std::string_view titleUtf8) {
   return 0;
 }
 
-// The window is always a window on this platform; the flag is recorded.
+// The window is always a window on this platform; the flag has no effect.
 int KitSetWindowed(int flag) {
   TraceCall("KitSetWindowed", {double(flag)});
-  Kit().settings.windowed = flag;
   return 0;
 }
 
-// Every style the game uses is a captioned window with minimise and maximise boxes, which is
-// what the window device creates; the style number is recorded.
+// The window device always creates a captioned window with minimise and maximise boxes, the
+// one style the game asks for; the style number has no effect.
 int KitSetWindowFrameStyle(int style) {
   TraceCall("KitSetWindowFrameStyle", {double(style)});
-  Kit().settings.windowFrameStyle = style;
   return 0;
 }
 
@@ -80,14 +76,13 @@ int KitGetDisplaySize(int* width, int* height) {
   return found ? 0 : -1;
 }
 
+// A window takes the display's colour depth and refresh rate, so those two have no effect.
 int KitSetScreenMode(int width, int height, int colourBits, int refreshRate) {
   TraceCall("KitSetScreenMode",
             {double(width), double(height), double(colourBits), double(refreshRate)});
   platform::KitContext& kit = Kit();
   kit.window.drawWidth = width;
   kit.window.drawHeight = height;
-  kit.settings.colourBits = colourBits;
-  kit.settings.refreshRate = refreshRate;
   return 0;
 }
 
@@ -112,10 +107,9 @@ int KitSetStretchFilter(int nearest, int unused) {
 }
 
 // A default for creating images. The game loads no image itself and textures are decoded
-// straight into the renderer, so nothing reads the flag; it is recorded.
+// straight into the renderer, so the flag has no effect.
 int KitSetImageNegateFlag(int flag) {
   TraceCall("KitSetImageNegateFlag", {double(flag)});
-  Kit().settings.imageNegateFlag = flag;
   return 0;
 }
 
@@ -129,7 +123,6 @@ int KitInit() {
   }
   if (!kit.device->Open(kit.window)) return -1;
   kit.initialised = true;
-  kit.ended = false;
   return 0;
 }
 
@@ -142,7 +135,6 @@ int KitEnd() {
   kit.models.Clear();
   kit.device->Close();
   kit.initialised = false;
-  kit.ended = true;
   return 0;
 }
 
@@ -158,26 +150,23 @@ int KitSetFontPixelSize(int pixels) {
   return 0;
 }
 
-// The window takes no text input, so an input method has nothing to do; the flag is recorded.
+// The window takes no text input, so an input method has nothing to do; the flag has no effect.
 int KitEnableInputMethod(int flag) {
   TraceCall("KitEnableInputMethod", {double(flag)});
-  Kit().settings.inputMethod = flag;
   return 0;
 }
 
+// Everything is drawn into the back buffer, whatever the target; choosing one resets the camera.
 int KitSetDrawTarget(int target) {
   TraceCall("KitSetDrawTarget", {double(target)});
-  platform::KitContext& kit = Kit();
-  kit.settings.drawTarget = target;
-  kit.camera = platform::CameraState{};
+  Kit().camera = platform::CameraState{};
   return 0;
 }
 
 // Frames are paced by the game loop and the message pump never waits, so the program runs on
-// while inactive whatever the flag says; it is recorded.
+// while inactive whatever the flag says; the flag has no effect.
 int KitSetRunWhenInactive(int flag) {
   TraceCall("KitSetRunWhenInactive", {double(flag)});
-  Kit().settings.runWhenInactive = flag;
   return 0;
 }
 

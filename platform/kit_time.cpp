@@ -9,17 +9,32 @@ std::int64_t KitPerformanceFrequency() {
   return platform::Kit().device->CounterFrequency();
 }
 
+namespace {
+
+// Counter counts as nanoseconds, split so that the product stays within 64 bits.
+std::int64_t CountsToNs(std::int64_t counts, std::int64_t frequency) {
+  return counts / frequency * 1'000'000'000 + counts % frequency * 1'000'000'000 / frequency;
+}
+
+}  // namespace
+
 void KitSleepNs(std::int64_t ns) {
   platform::Device& device = *platform::Kit().device;
   // The target is set on the wall clock; each operating-system sleep covers the time left,
-  // rounded up to a whole millisecond, until the wall clock has reached the target.
+  // rounded up to a whole millisecond, until the wall clock has reached the target. The wall
+  // clock may be set back while the game waits, so the monotonic counter ends the wait too once
+  // `ns` have passed on it, and no sleep is longer than what the counter says is left.
   const std::int64_t target = device.WallNs() + ns;
+  const std::int64_t frequency = device.CounterFrequency();
+  const std::int64_t start = device.Counter();
   // The only sleep in a frame is the pacing wait after everything has been drawn: the device
   // renders the frame now, in time the frame would otherwise spend idle, so that rendering
   // counts against the frame's budget as drawing does. The target above is unchanged by it.
   platform::RenderFrameOnce();
   for (;;) {
-    const std::int64_t left = target - device.WallNs();
+    const std::int64_t wallLeft = target - device.WallNs();
+    const std::int64_t counterLeft = ns - CountsToNs(device.Counter() - start, frequency);
+    const std::int64_t left = wallLeft < counterLeft ? wallLeft : counterLeft;
     if (left <= 0) return;
     device.SleepMs((left + 999'999) / 1'000'000);
   }

@@ -46,7 +46,6 @@ struct Mesh {
   std::vector<std::uint32_t> indices;  // triangles, three per face
   std::vector<MeshPart> parts;
   std::vector<MaterialDef> materials;
-  std::string sourcePath;
 };
 
 struct Instance {
@@ -135,13 +134,5 @@ struct DrawList {
     return {chars.data() + text.firstChar, text.charCount};
   }
 };
-
-}  // namespace platform
-
-namespace platform {
-
-// An axis-aligned cube centred on the origin with one material of the given colour: a stand-in
-// model for tests and benchmarks.
-Mesh MakeCubeMesh(float edge, ColourF colour);
 
 }  // namespace platform

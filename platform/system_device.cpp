@@ -1,9 +1,10 @@
 #include "platform/system_device.h"
 
 #include <chrono>
-#include <cstdio>
 #include <cstring>
 #include <thread>
+
+#include "platform/kit_message.h"
 
 namespace platform {
 
@@ -46,7 +47,7 @@ bool SystemDevice::QueryDisplaySize(int* width, int* height) {
 }
 
 bool SystemDevice::Open(const WindowSettings&) {
-  std::fputs("puchimeran: this build has no window device\n", stderr);
+  KitMessage("this build has no window device");
   return false;
 }
 

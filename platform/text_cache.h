@@ -36,7 +36,6 @@ class TextCache {
     for (Slot& slot : slots_) {
       if (slot.used && slot.hash == hash && Matches(slot, key)) {
         slot.lastUse = ++clock_;
-        ++hits_;
         return &slot.payload;
       }
     }
@@ -83,7 +82,6 @@ class TextCache {
     for (const Slot& slot : slots_) count += slot.used ? 1 : 0;
     return count;
   }
-  std::uint64_t Hits() const { return hits_; }
   std::uint64_t Misses() const { return misses_; }
 
  private:
@@ -123,7 +121,6 @@ class TextCache {
 
   std::vector<Slot> slots_;
   std::uint64_t clock_ = 0;
-  std::uint64_t hits_ = 0;
   std::uint64_t misses_ = 0;
 };
 

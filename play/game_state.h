@@ -25,3 +25,9 @@ extern std::int32_t g_lives;
 
 // The ship's world position: the base plus the offsets, each sum in single precision.
 Vector PlayerPosition();
+
+// Puts every game-state global back to its value at program start: those above, the Z and X
+// presses of the last frame (play/player.h) and the key snapshot (app/frame_loop.h). The pools
+// and the armament lists are left alone. A new game-state global belongs here too: the tests
+// start from this.
+void ResetGameState();

@@ -3,13 +3,14 @@
 #include "app/frame_loop.h"
 #include "app/key_codes.h"
 #include "armament/armament_lists.h"
+#include "armament/armament_table.h"
 #include "field/armed_blocks.h"
 #include "field/blocks.h"
 #include "platform/kit.h"
 #include "play/game_state.h"
 
-bool g_zWasHeld = false;
-bool g_xWasHeld = false;
+bool g_zWasHeld{};
+bool g_xWasHeld{};
 
 namespace {
 
@@ -20,9 +21,6 @@ constexpr float kMinZ = -1.0f;
 constexpr float kMaxZ = 9.0f;
 constexpr float kContactReach = 1.0f;
 constexpr float kPenaltyFactor = 0.9f;
-// Armed-block kinds: below 10 a main armament, 10 to 19 a sub armament, 20 and up clear-all.
-constexpr std::int32_t kFirstSubKind = 10;
-constexpr std::int32_t kFirstClearAllKind = 20;
 
 float Clamp(float value, float low, float high) {
   if (value > high) return high;
@@ -61,14 +59,18 @@ void TakeArmament(std::int32_t index, std::int32_t& current, std::int32_t& stock
 }
 
 void TakeArmedBlock(std::int32_t kind) {
-  if (kind >= kFirstClearAllKind) {
-    g_clearAllTaken = 1;
-    // Free records too: a spawn gives them their hit points back.
-    for (BodyRecord& block : g_blocks->records) block.hitPoints = 0;
-  } else if (kind >= kFirstSubKind) {
-    TakeArmament(kind - kFirstSubKind, g_subArmament, g_subArmamentStock, g_subArmaments);
-  } else {
-    TakeArmament(kind, g_mainArmament, g_mainArmamentStock, g_mainArmaments);
+  switch (BandOf(kind)) {
+    case KindBand::kClearAll:
+      g_clearAllTaken = 1;
+      // Free records too: a spawn gives them their hit points back.
+      for (BodyRecord& block : g_blocks->records) block.hitPoints = 0;
+      break;
+    case KindBand::kSub:
+      TakeArmament(IndexOf(kind), g_subArmament, g_subArmamentStock, g_subArmaments);
+      break;
+    case KindBand::kMain:
+      TakeArmament(IndexOf(kind), g_mainArmament, g_mainArmamentStock, g_mainArmaments);
+      break;
   }
 }
 

@@ -5,7 +5,8 @@
 #include <X11/Xlib.h>
 
 #include <atomic>
-#include <cstdio>
+
+#include "platform/kit_message.h"
 
 namespace platform {
 
@@ -16,7 +17,7 @@ XErrorHandler g_previousErrorHandler = nullptr;
 
 int OnConnectionLost(Display*) {
   if (!g_connectionLost.exchange(true)) {
-    std::fputs("puchimeran: the connection to the display was lost\n", stderr);
+    KitMessage("the connection to the display was lost");
   }
   return 0;
 }

@@ -1,6 +1,7 @@
 #include "platform/sdl_gl/gl_model_renderer.h"
 
 #include "platform/flat_corner_sharing.h"
+#include "platform/kit_message.h"
 #include "platform/sdl_gl/gl_shader.h"
 
 #include <SDL.h>
@@ -10,7 +11,6 @@
 #include <algorithm>
 #include <cmath>
 #include <cstddef>
-#include <cstdio>
 #include <map>
 
 #if defined(__GLIBC__)
@@ -147,7 +147,7 @@ void PackColours(const MaterialColours& colours, std::uint8_t out[4][4]) {
 GLuint LoadTexture(const std::string& path) {
   SDL_Surface* loaded = IMG_Load(path.c_str());
   if (loaded == nullptr) {
-    std::fprintf(stderr, "puchimeran: texture %s not loaded: %s\n", path.c_str(), IMG_GetError());
+    KitMessage("texture %s not loaded: %s", path.c_str(), IMG_GetError());
     return 0;
   }
   SDL_Surface* rgba = SDL_ConvertSurfaceFormat(loaded, SDL_PIXELFORMAT_RGBA32, 0);
@@ -376,17 +376,9 @@ void GlModelRenderer::DrawMesh(std::size_t meshIndex, const Mesh& mesh) {
     const void* indexOffset =
         reinterpret_cast<void*>(static_cast<std::size_t>(part.firstIndex) * sizeof(std::uint32_t));
     const std::size_t first = firstRecords_[meshIndex] + p * count;
-    if (oneCallPerInstance_) {
-      for (std::uint32_t i = 0; i < count; ++i) {
-        PointInstanceAttributes(first + i);
-        glDrawElementsInstanced(GL_TRIANGLES, static_cast<GLsizei>(part.indexCount),
-                                GL_UNSIGNED_INT, indexOffset, 1);
-      }
-    } else {
-      PointInstanceAttributes(first);
-      glDrawElementsInstanced(GL_TRIANGLES, static_cast<GLsizei>(part.indexCount), GL_UNSIGNED_INT,
-                              indexOffset, static_cast<GLsizei>(count));
-    }
+    PointInstanceAttributes(first);
+    glDrawElementsInstanced(GL_TRIANGLES, static_cast<GLsizei>(part.indexCount), GL_UNSIGNED_INT,
+                            indexOffset, static_cast<GLsizei>(count));
     if (translucent) glDisable(GL_BLEND);
   }
 }

@@ -26,9 +26,6 @@ class GlModelRenderer {
   // Draws into the bound framebuffer with depth test and back-face culling on.
   void Draw(const FrameScene& scene, const SceneMatrices& matrices);
 
-  // For the benchmark only: one draw call per instance and part instead of one per part.
-  void SetOneCallPerInstance(bool on) { oneCallPerInstance_ = on; }
-
  private:
   // A linked model program and its uniforms' locations.
   struct Program {
@@ -71,7 +68,6 @@ class GlModelRenderer {
   std::vector<std::uint32_t> counts_;
   std::vector<std::size_t> firstRecords_;
   std::vector<std::uint32_t> cursors_;
-  bool oneCallPerInstance_ = false;
 };
 
 }  // namespace platform

@@ -4,11 +4,11 @@
 #include <SDL_ttf.h>
 #include <epoxy/gl.h>
 
-#include <cstdio>
 #include <glm/gtc/type_ptr.hpp>
 
 #include "platform/camera_math.h"
 #include "platform/font_finder.h"
+#include "platform/kit_message.h"
 #include "platform/sdl_gl/gl_shader.h"
 
 namespace platform {
@@ -100,8 +100,7 @@ bool GlOverlay::Create(std::string* error) {
   if (TTF_Init() == 0) {
     ttfStarted_ = true;
   } else {
-    std::fprintf(stderr, "puchimeran: text rendering is not available, no text is shown: %s\n",
-                 TTF_GetError());
+    KitMessage("text rendering is not available, no text is shown: %s", TTF_GetError());
     fontMissing_ = true;
   }
   return true;
@@ -193,9 +192,9 @@ bool GlOverlay::OpenFont(int pixelSize) {
     edgeFont_ = TTF_OpenFontIndex(face.file.c_str(), pixelSize, face.index);
   }
   if (font_ == nullptr || edgeFont_ == nullptr) {
-    std::fprintf(stderr,
-                 "puchimeran: no Japanese Gothic font was found (install "
-                 "fonts-ipafont-gothic); the screen text is not shown\n");
+    KitMessage(
+        "no Japanese Gothic font was found (install fonts-ipafont-gothic); the screen text is not "
+        "shown");
     fontMissing_ = true;
     return false;
   }

@@ -37,9 +37,6 @@ class GlRenderer {
   // software renderer keeps it (other drivers need not).
   bool ReadDrawArea(int x, int y, int width, int height, std::uint8_t* rgba) const;
 
-  // For the benchmark only: see GlModelRenderer::SetOneCallPerInstance.
-  void SetOneCallPerInstance(bool on) { models_.SetOneCallPerInstance(on); }
-
  private:
   void ScaleIntoWindow(int windowWidth, int windowHeight);
 

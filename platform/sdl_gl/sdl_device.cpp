@@ -4,14 +4,14 @@
 #include <SDL_mixer.h>
 #include <epoxy/gl.h>
 
-#include <cstdio>
 #include <cstring>
 #include <string>
 
-#include "platform/sdl_gl/gl_renderer.h"
+#include "platform/kit_message.h"
 #include "platform/music_volume.h"
-#include "platform/sdl_gl/sdl_keymap.h"
 #include "platform/sdl_gl/display_connection.h"
+#include "platform/sdl_gl/gl_renderer.h"
+#include "platform/sdl_gl/sdl_keymap.h"
 
 namespace platform {
 
@@ -33,7 +33,7 @@ class SdlDevice final : public SystemDevice {
     if (!StartVideo()) return false;
     SDL_DisplayMode mode;
     if (SDL_GetDesktopDisplayMode(0, &mode) != 0) {
-      std::fprintf(stderr, "puchimeran: no display size: %s\n", SDL_GetError());
+      KitMessage("no display size: %s", SDL_GetError());
       return false;
     }
     *width = mode.w;
@@ -55,20 +55,20 @@ class SdlDevice final : public SystemDevice {
         SDL_CreateWindow(settings.titleUtf8.c_str(), SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED,
                          settings.clientWidth, settings.clientHeight, flags);
     if (window_ == nullptr) {
-      std::fprintf(stderr, "puchimeran: the window could not be created: %s\n", SDL_GetError());
+      KitMessage("the window could not be created: %s", SDL_GetError());
       Shutdown();
       return false;
     }
     WatchDisplayConnection(window_);
     context_ = SDL_GL_CreateContext(window_);
     if (context_ == nullptr) {
-      std::fprintf(stderr, "puchimeran: no OpenGL 3.3 core context: %s\n", SDL_GetError());
+      KitMessage("no OpenGL 3.3 core context: %s", SDL_GetError());
       Shutdown();
       return false;
     }
     if (epoxy_gl_version() < 33) {
-      std::fprintf(stderr, "puchimeran: OpenGL 3.3 is needed, the driver offers %d.%d\n",
-                   epoxy_gl_version() / 10, epoxy_gl_version() % 10);
+      KitMessage("OpenGL 3.3 is needed, the driver offers %d.%d", epoxy_gl_version() / 10,
+                 epoxy_gl_version() % 10);
       Shutdown();
       return false;
     }
@@ -77,7 +77,7 @@ class SdlDevice final : public SystemDevice {
     std::string error;
     if (!renderer_->Create(settings.drawWidth, settings.drawHeight,
                            settings.nearestFilter || !settings.scaleToWindow, &error)) {
-      std::fprintf(stderr, "puchimeran: %s\n", error.c_str());
+      KitMessage("%s", error.c_str());
       Shutdown();
       return false;
     }
@@ -159,7 +159,7 @@ class SdlDevice final : public SystemDevice {
   bool StartVideo() {
     if (videoStarted_) return true;
     if (SDL_InitSubSystem(SDL_INIT_VIDEO | SDL_INIT_EVENTS) != 0) {
-      std::fprintf(stderr, "puchimeran: no display: %s\n", SDL_GetError());
+      KitMessage("no display: %s", SDL_GetError());
       return false;
     }
     // With no display SDL may fall back on a driver that renders nowhere; unless the user
@@ -168,7 +168,7 @@ class SdlDevice final : public SystemDevice {
     const bool invisible = driver != nullptr && (std::strcmp(driver, "offscreen") == 0 ||
                                                  std::strcmp(driver, "dummy") == 0);
     if (invisible && SDL_getenv("SDL_VIDEODRIVER") == nullptr) {
-      std::fprintf(stderr, "puchimeran: no display (is DISPLAY or WAYLAND_DISPLAY set?)\n");
+      KitMessage("no display (is DISPLAY or WAYLAND_DISPLAY set?)");
       SDL_QuitSubSystem(SDL_INIT_VIDEO | SDL_INIT_EVENTS);
       return false;
     }
@@ -179,12 +179,12 @@ class SdlDevice final : public SystemDevice {
   // No sound device is not an error: the game then runs silently.
   void StartSound() {
     if (SDL_InitSubSystem(SDL_INIT_AUDIO) != 0) {
-      std::fprintf(stderr, "puchimeran: no sound device, playing silently: %s\n", SDL_GetError());
+      KitMessage("no sound device, playing silently: %s", SDL_GetError());
       return;
     }
     Mix_Init(MIX_INIT_MP3);
     if (Mix_OpenAudio(44100, MIX_DEFAULT_FORMAT, 2, 2048) != 0) {
-      std::fprintf(stderr, "puchimeran: no sound device, playing silently: %s\n", Mix_GetError());
+      KitMessage("no sound device, playing silently: %s", Mix_GetError());
       Mix_Quit();
       SDL_QuitSubSystem(SDL_INIT_AUDIO);
       return;
@@ -238,13 +238,6 @@ bool ReadDrawArea(Device& device, int x, int y, int width, int height, std::uint
   auto* sdl = dynamic_cast<SdlDevice*>(&device);
   if (sdl == nullptr || sdl->Renderer() == nullptr) return false;
   return sdl->Renderer()->ReadDrawArea(x, y, width, height, rgba);
-}
-
-bool SetOneCallPerInstance(Device& device, bool on) {
-  auto* sdl = dynamic_cast<SdlDevice*>(&device);
-  if (sdl == nullptr || sdl->Renderer() == nullptr) return false;
-  sdl->Renderer()->SetOneCallPerInstance(on);
-  return true;
 }
 
 }  // namespace platform

@@ -14,7 +14,4 @@ std::unique_ptr<Device> CreateSdlDevice();
 // For tests, screenshots and the benchmark; false unless `device` is an open SDL device.
 // Reads a rectangle of the last rendered draw area (see GlRenderer::ReadDrawArea).
 bool ReadDrawArea(Device& device, int x, int y, int width, int height, std::uint8_t* rgba);
-// Draws models with one draw call per instance (benchmark comparison only).
-bool SetOneCallPerInstance(Device& device, bool on);
-
 }  // namespace platform

@@ -46,7 +46,7 @@ void StartKit(int width, int height, int windowWidth = 0, int windowHeight = 0) 
     opened = KitInit();
   }
   ASSERT_EQ(opened, 0) << "no OpenGL window (is DISPLAY set?)";
-  KitSetDrawTarget(-2);
+  KitSetDrawTarget(kKitDrawTargetBackBuffer);
   KitSetCameraDepthRange(1.0f, 1000.0f);
   KitPlaceCamera(Vector{0.0f, 10.0f, -7.0f}, 0.2f, 0.0f, 0.0f);
   KitSetAmbientLight(KitColourF(0.3f, 0.3f, 0.3f, 1.0f));

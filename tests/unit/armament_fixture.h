@@ -19,6 +19,7 @@
 #include "platform/kit.h"
 #include "platform/kit_context.h"
 #include "play/game_state.h"
+#include "tests/support/cube_mesh.h"
 
 template <class T>
 std::unique_ptr<s_武装> MakeArmament(ModelHandle source) {
@@ -54,9 +55,9 @@ class ArmamentTest : public ::testing::Test {
  protected:
   void SetUp() override {
     device_ = &platform::InstallHeadlessDevice();
-    blockModel_ = platform::Kit().models.AddMesh(
-        platform::MakeCubeMesh(0.1f, ColourF{0.8f, 0.8f, 0.8f, 1.0f}));
+    blockModel_ = test_support::AddCubeModel(0.1f, ColourF{0.8f, 0.8f, 0.8f, 1.0f});
     g_blocks = std::make_shared<s_ブロック>(blockModel_);
+    ResetGameState();
     g_playerBase = Vector{1.5f, 5.0f, 2.0f};
     g_playerOffsetX = 0.25f;
     g_playerOffsetZ = -0.5f;
@@ -64,9 +65,7 @@ class ArmamentTest : public ::testing::Test {
 
   void TearDown() override {
     g_blocks.reset();
-    g_playerBase = Vector{};
-    g_playerOffsetX = 0.0f;
-    g_playerOffsetZ = 0.0f;
+    ResetGameState();
   }
 
   // Makes block record `index` an active block at `position`.

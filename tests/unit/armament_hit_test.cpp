@@ -238,7 +238,13 @@ TEST_F(HitWindow, BlocksOutOfPlayOrWithoutHitPointsAreNotHitAndDoNotStopTheShot)
     bool active;
     std::int32_t hitPoints;
   };
-  const Target targets[] = {{false, 100}, {true, 0}, {true, -30}};
+  // clang-format off
+  const Target targets[] = {
+      {false, 100},
+      {true, 0},
+      {true, -30},
+  };
+  // clang-format on
   const Vector start{0.0f, 5.0f, 20.0f};
   for (const Shooter& shooter : kShooters) {
     for (const Target& target : targets) {

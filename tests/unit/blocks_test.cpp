@@ -42,7 +42,14 @@ TEST_F(Blocks, ASpentBlockScoresOnceIsHiddenAndBursts) {
     std::int32_t hitPoints;
     std::int64_t points;
   };
-  const Case cases[] = {{0, 0, 100}, {1, 0, 50}, {0, -40, 100}, {1, -1, 50}};
+  // clang-format off
+  const Case cases[] = {
+      {0, 0, 100},
+      {1, 0, 50},
+      {0, -40, 100},
+      {1, -1, 50},
+  };
+  // clang-format on
   for (const Case& c : cases) {
     SetUp();
     SCOPED_TRACE(testing::Message() << "clear-all " << c.clearAllTaken << " hp " << c.hitPoints);

@@ -14,6 +14,7 @@
 #include "platform/kit.h"
 #include "platform/kit_context.h"
 #include "play/game_state.h"
+#include "tests/support/cube_mesh.h"
 
 namespace field_test {
 
@@ -34,16 +35,11 @@ class FieldTest : public ::testing::Test {
  protected:
   void SetUp() override {
     device_ = &platform::InstallHeadlessDevice();
-    blockModel_ = platform::Kit().models.AddMesh(
-        platform::MakeCubeMesh(0.1f, ColourF{0.5f, 0.5f, 0.5f, 1.0f}));
+    blockModel_ = test_support::AddCubeModel(0.1f, ColourF{0.5f, 0.5f, 0.5f, 1.0f});
     BuildFieldPools(blockModel_);
-    g_score = 0;
-    g_clearAllTaken = 0;
+    ResetGameState();
   }
-  void TearDown() override {
-    g_score = 0;
-    g_clearAllTaken = 0;
-  }
+  void TearDown() override { ResetGameState(); }
 
   platform::HeadlessDevice* device_ = nullptr;
   ModelHandle blockModel_ = kNoModel;

@@ -1,6 +1,7 @@
 // Corner sharing for flat-shaded drawing: the same triangles with the same winding and, on the
 // last corner of each, that triangle's own normal; untextured corners shared across faces.
 #include "platform/flat_corner_sharing.h"
+#include "tests/support/cube_mesh.h"
 
 #include <gtest/gtest.h>
 
@@ -44,7 +45,7 @@ void ExpectSameTriangles(const Mesh& mesh, const std::vector<MeshVertex>& vertic
 
 // Choosing each face's lighting corner greedily may leave one face without a free corner.
 TEST(FlatCornerSharing, AnUntexturedCubeSharesItsCornersAcrossFaces) {
-  const Mesh cube = platform::MakeCubeMesh(0.1f, kGrey);
+  const Mesh cube = test_support::MakeCubeMesh(0.1f, kGrey);
   std::vector<MeshVertex> vertices;
   std::vector<std::uint32_t> indices;
   platform::ShareCornersForFlatShading(cube, &vertices, &indices);
@@ -53,7 +54,7 @@ TEST(FlatCornerSharing, AnUntexturedCubeSharesItsCornersAcrossFaces) {
 }
 
 TEST(FlatCornerSharing, ATexturedCubeKeepsEachCornersTextureCoordinate) {
-  Mesh cube = platform::MakeCubeMesh(0.1f, kGrey);
+  Mesh cube = test_support::MakeCubeMesh(0.1f, kGrey);
   for (auto& material : cube.materials) material.texturePath = "stone.png";
   std::vector<MeshVertex> vertices;
   std::vector<std::uint32_t> indices;

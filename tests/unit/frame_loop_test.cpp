@@ -13,6 +13,7 @@
 #include "platform/kit.h"
 #include "play_fixture.h"
 #include "test_support.h"
+#include "tests/support/cube_mesh.h"
 
 namespace {
 
@@ -73,6 +74,48 @@ TEST_F(PacingWait, DeadlineIsClampedNearTheLargestClockValue) {
   EXPECT_EQ(device_->sleepCount, 1);
 }
 
+// The wall clock is moved by `jumpNs` during the first operating-system sleep of a 16 ms wait
+// (a clock set back, a clock step forward). The wait ends by whichever clock reaches 16 ms
+// first: a clock set back by an hour must not keep the game waiting for an hour.
+TEST_F(PacingWait, AWallClockSetBackDuringASleepDoesNotLengthenIt) {
+  struct Case {
+    const char* what;
+    std::int64_t jumpNs;
+    std::int64_t countedNs;  // what the counter has moved by the end of the wait
+  };
+  constexpr std::int64_t kHourNs = 3'600'000'000'000;
+  // clang-format off
+  const Case cases[] = {
+      {"no jump", 0, 17'000'000},
+      {"set back a second", -1'000'000'000, 17'000'000},
+      {"set back an hour", -kHourNs, 17'000'000},
+      {"stepped forward an hour", kHourNs, 17'000'000},
+  };
+  // clang-format on
+  for (const Case& c : cases) {
+    device_->sleepCount = 0;
+    device_->onSleep = [&c](platform::HeadlessDevice& d, std::int64_t) {
+      if (d.sleepCount == 1) d.wallNs += c.jumpNs;
+    };
+    const std::int64_t start = device_->counter;
+    KitSleepNs(kBudgetNs);
+    EXPECT_EQ(device_->counter - start, c.countedNs) << c.what;
+    EXPECT_EQ(device_->sleepCount, 1) << c.what;
+  }
+}
+
+// The same through the frame loop's wait: the frame still ends on time.
+TEST_F(PacingWait, AFrameWaitEndsOnTimeWhenTheWallClockIsSetBack) {
+  device_->onSleep = [](platform::HeadlessDevice& d, std::int64_t) {
+    if (d.sleepCount == 1) d.wallNs -= 3'600'000'000'000;
+  };
+  const std::int64_t start = device_->counter;
+  device_->counter += 5'000'000;  // 5 ms of work
+  WaitForFrameEnd(start);
+  EXPECT_GE(device_->counter - start, kBudgetNs);
+  EXPECT_LT(device_->counter - start, kBudgetNs + 1'000'000);
+}
+
 TEST(NowNs, SplitsTheCountByTheFrequency) {
   auto& device = platform::InstallHeadlessDevice();
   struct Case {
@@ -101,9 +144,8 @@ class FrameLoop : public ::testing::Test {
     device_ = &platform::InstallHeadlessDevice();
     KitSetScreenMode(640, 480, 32, 60);
     ASSERT_EQ(KitInit(), 0);
-    play_test::ClearGameState();
-    blockModel_ = platform::Kit().models.AddMesh(
-        platform::MakeCubeMesh(0.1f, ColourF{1.0f, 1.0f, 1.0f, 1.0f}));
+    ResetGameState();
+    blockModel_ = test_support::AddCubeModel(0.1f, ColourF{1.0f, 1.0f, 1.0f, 1.0f});
     BuildFieldPools(blockModel_);
     FillArmamentLists(blockModel_);
   }
@@ -111,7 +153,7 @@ class FrameLoop : public ::testing::Test {
     g_mainArmaments.clear();
     g_subArmaments.clear();
     g_blocks.reset();
-    play_test::ClearGameState();
+    ResetGameState();
   }
   // As if [C] had started a game just now, without StartGame's resets.
   static void Play(const platform::HeadlessDevice& d) {

@@ -116,16 +116,29 @@ TEST_F(GameRules, NoLivesLeftAlsoEndsTheGame) {
   EXPECT_FALSE(g_playing);
 }
 
+// Only the end raises the high score: a game that is still running, checked a second before
+// its end, leaves it as it was.
 TEST_F(GameRules, TheEndRaisesTheHighScoreOnlyWhenBeaten) {
   struct Case {
     std::int64_t score, high, expected;
   };
-  const Case cases[] = {{10, 5, 10}, {5, 5, 5}, {3, 5, 5}, {0, 0, 0}, {-4, 0, 0}};
+  // clang-format off
+  const Case cases[] = {
+      {10, 5, 10},
+      {5, 5, 5},
+      {3, 5, 5},
+      {0, 0, 0},
+      {-4, 0, 0},
+  };
+  // clang-format on
   for (const Case& c : cases) {
-    StartGame();
     g_highScore = c.high;
+    StartGame();
     g_score = c.score;
-    EXPECT_EQ(g_highScore, c.high);  // never during the game
+    device->Advance(89 * kSecondNs);
+    CheckGameEnd();
+    ASSERT_TRUE(g_playing) << c.score;
+    EXPECT_EQ(g_highScore, c.high) << c.score << " vs " << c.high;
     EndGame();
     EXPECT_EQ(g_highScore, c.expected) << c.score << " vs " << c.high;
     EXPECT_FALSE(g_playing);

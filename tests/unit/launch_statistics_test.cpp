@@ -31,8 +31,17 @@ double ChiSquare(const std::map<int, int>& counts, const std::map<int, double>& 
   return sum;
 }
 
-const std::map<int, double> kEvenLanes = {{-6, 1.0 / 7}, {-4, 1.0 / 7}, {-2, 1.0 / 7}, {0, 1.0 / 7},
-                                          {2, 1.0 / 7},  {4, 1.0 / 7},  {6, 1.0 / 7}};
+// clang-format off
+const std::map<int, double> kEvenLanes = {
+    {-6, 1.0 / 7},
+    {-4, 1.0 / 7},
+    {-2, 1.0 / 7},
+    {0, 1.0 / 7},
+    {2, 1.0 / 7},
+    {4, 1.0 / 7},
+    {6, 1.0 / 7},
+};
+// clang-format on
 
 TEST_F(FieldTest, BlocksComeEquallyOftenInTheSevenLanes) {
   std::map<int, int> lanes;
@@ -61,8 +70,17 @@ TEST_F(FieldTest, ArmedBlockKindsAndLanesComeAtTheirRates) {
   }
   // Ten of 21 kind draws give a main armament, ten a sub armament, each then one of three.
   const double each = 10.0 / 63.0;
-  const std::map<int, double> kindShares = {{1, each},  {2, each},  {3, each},       {11, each},
-                                            {12, each}, {13, each}, {21, 1.0 / 21.0}};
+  // clang-format off
+  const std::map<int, double> kindShares = {
+      {1, each},
+      {2, each},
+      {3, each},
+      {11, each},
+      {12, each},
+      {13, each},
+      {21, 1.0 / 21.0},
+  };
+  // clang-format on
   EXPECT_LT(ChiSquare(kinds, kindShares), kChiSquareBound);
   EXPECT_LT(ChiSquare(lanes, kEvenLanes), kChiSquareBound);
 }

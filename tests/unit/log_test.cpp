@@ -43,11 +43,17 @@ TEST(LogMessages, AreTheExpectedShiftJisBytes) {
     const char* message;
     std::size_t bytes;
   };
+  // clang-format off
   const Case cases[] = {
-      {kMessageKitStarting, 15}, {kMessageMaximise, 56}, {kMessageResizable, 42},
-      {kMessageKitFailed, 35},   {kMessageKitReady, 31}, {kMessageKitEnding, 19},
+      {kMessageKitStarting, 15},
+      {kMessageMaximise, 56},
+      {kMessageResizable, 42},
+      {kMessageKitFailed, 35},
+      {kMessageKitReady, 31},
+      {kMessageKitEnding, 19},
       {kMessageExiting, 30},
   };
+  // clang-format on
   for (const Case& c : cases)
     EXPECT_EQ(platform::ToShiftJis(c.message).size(), c.bytes) << c.message;
 
@@ -65,8 +71,14 @@ TEST(LogPrefix, IsWholeElapsedMillisecondsAndATab) {
     std::int64_t sinceStartNs;
     const char* prefix;
   };
+  // clang-format off
   const Case cases[] = {
-      {0, "0\t"}, {999'999, "0\t"}, {1'999'999, "1\t"}, {1'234'567'000'000, "1234567\t"}};
+      {0, "0\t"},
+      {999'999, "0\t"},
+      {1'999'999, "1\t"},
+      {1'234'567'000'000, "1234567\t"},
+  };
+  // clang-format on
   for (const Case& c : cases) {
     device.counter = g_startTimeNs + c.sinceStartNs;
     EXPECT_EQ(LogPrefix(), c.prefix);

@@ -8,12 +8,14 @@
 #include <vector>
 
 #include <glm/glm.hpp>
+#include <glm/gtc/matrix_transform.hpp>
 
 #include "allocation_counter.h"
 #include "platform/camera_math.h"
 #include "platform/kit.h"
 #include "platform/kit_context.h"
 #include "test_support.h"
+#include "tests/support/cube_mesh.h"
 
 namespace {
 
@@ -22,7 +24,7 @@ using platform::Kit;
 constexpr ColourF kGrey{0.5f, 0.5f, 0.5f, 1.0f};
 
 ModelHandle AddCube() {
-  return Kit().models.AddMesh(platform::MakeCubeMesh(0.1f, kGrey));
+  return test_support::AddCubeModel(0.1f, kGrey);
 }
 
 TEST(ModelStore, HandlesNamingNoInstanceDoNothingAndGiveMinusOne) {
@@ -150,7 +152,7 @@ TEST(ModelStore, HoldsEveryInstanceOfTheGameAndDrawsThemWithoutAllocating) {
 // The cube stand-in is wound like the model files: clockwise seen from outside in the
 // left-handed world, which makes cross(b - a, c - a) point outward.
 TEST(ModelStore, CubeMeshIsWoundLikeTheModelFiles) {
-  const platform::Mesh cube = platform::MakeCubeMesh(2.0f, kGrey);
+  const platform::Mesh cube = test_support::MakeCubeMesh(2.0f, kGrey);
   ASSERT_EQ(cube.indices.size(), 36u);
   for (std::size_t i = 0; i < cube.indices.size(); i += 3) {
     const glm::vec3 a(cube.vertices[cube.indices[i]].position[0],
@@ -168,6 +170,15 @@ TEST(ModelStore, CubeMeshIsWoundLikeTheModelFiles) {
   }
 }
 
+// The instance transform built from matrix products, to check the renderer's direct rows.
+glm::mat4 ModelMatrix(const Vector& position, const Vector& rotation, const Vector& scale) {
+  glm::mat4 m = glm::translate(glm::mat4(1.0f), glm::vec3(position.x, position.y, position.z));
+  m = glm::rotate(m, rotation.z, glm::vec3(0.0f, 0.0f, 1.0f));
+  m = glm::rotate(m, rotation.y, glm::vec3(0.0f, 1.0f, 0.0f));
+  m = glm::rotate(m, rotation.x, glm::vec3(1.0f, 0.0f, 0.0f));
+  return glm::scale(m, glm::vec3(scale.x, scale.y, scale.z));
+}
+
 TEST(CameraMath, InstanceRowsMatchTheModelMatrix) {
   struct Case {
     Vector position, rotation, scale;
@@ -179,7 +190,7 @@ TEST(CameraMath, InstanceRowsMatchTheModelMatrix) {
       {{2, -1, 7}, {3.1f, 0.7f, -0.4f}, {1, 2, 3}},
   };
   for (const Case& c : cases) {
-    const glm::mat4 m = platform::ModelMatrix(c.position, c.rotation, c.scale);
+    const glm::mat4 m = ModelMatrix(c.position, c.rotation, c.scale);
     float rows[3][4];
     platform::ModelRows(c.position, c.rotation, c.scale, rows);
     for (int row = 0; row < 3; ++row) {
@@ -220,7 +231,7 @@ TEST(KitSetDrawTarget, ResetsTheCamera) {
   platform::InstallHeadlessDevice();
   KitPlaceCamera(Vector{0, 10, -7}, 0.2f, 0.1f, 0.0f);
   KitSetCameraDepthRange(2.0f, 500.0f);
-  KitSetDrawTarget(-2);
+  KitSetDrawTarget(kKitDrawTargetBackBuffer);
   const platform::CameraState& camera = Kit().camera;
   EXPECT_EQ(camera.position, (Vector{}));
   EXPECT_EQ(camera.tilt, 0.0f);

@@ -362,14 +362,30 @@ std::string SourcePath(const std::string& relative) {
   return std::string(PUCHIMERAN_SOURCE_DIR) + "/" + relative;
 }
 
-TEST(KitLoadModel, MissingOrBrokenFilesGiveMinusOneAndLeaveTheStoreAlone) {
+// Each failure also tells the player, on standard error, which file failed and the loader's
+// reason.
+TEST(KitLoadModel, MissingOrBrokenFilesGiveMinusOneSayWhyAndLeaveTheStoreAlone) {
   platform::InstallHeadlessDevice();
   const std::filesystem::path folder = std::filesystem::temp_directory_path() / "mqo_loader_test";
   std::filesystem::create_directories(folder);
   const std::string broken = (folder / "broken.mqo").string();
   std::ofstream(broken, std::ios::binary) << kHeader << "Object \"x\" {\n\tvertex 3 {\n";
-  for (const std::string& path : {(folder / "missing.mqo").string(), broken, folder.string()}) {
-    EXPECT_EQ(KitLoadModel(path), kNoModel) << path;
+  struct Case {
+    std::string path;
+    std::string reason;
+  };
+  // clang-format off
+  const Case cases[] = {
+      {(folder / "missing.mqo").string(), "no such file"},
+      {broken, "bad vertex count"},
+      {folder.string(), "no such file"},
+  };
+  // clang-format on
+  for (const Case& c : cases) {
+    testing::internal::CaptureStderr();
+    EXPECT_EQ(KitLoadModel(c.path), kNoModel) << c.path;
+    EXPECT_EQ(testing::internal::GetCapturedStderr(),
+              "puchimeran: model " + c.path + " not loaded: " + c.reason + "\n");
   }
   EXPECT_EQ(platform::Kit().models.MeshCount(), 0u);
   EXPECT_EQ(platform::Kit().models.InstanceCount(), 0u);

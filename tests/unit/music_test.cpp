@@ -14,7 +14,17 @@ TEST(MusicVolume, FollowsALogarithmicCurveFromSilenceToFull) {
     int volume, mixer;
   };
   // 30 log10(v / 255) dB: 64 is -18 dB (amplitude 0.126), 48 is -21.8 dB (0.081).
-  const Case cases[] = {{-5, 0}, {0, 0}, {48, 10}, {64, 16}, {128, 46}, {255, 128}, {300, 128}};
+  // clang-format off
+  const Case cases[] = {
+      {-5, 0},
+      {0, 0},
+      {48, 10},
+      {64, 16},
+      {128, 46},
+      {255, 128},
+      {300, 128},
+  };
+  // clang-format on
   for (const Case& c : cases) EXPECT_EQ(MixerVolume(c.volume), c.mixer) << c.volume;
   EXPECT_LT(MixerVolume(48), MixerVolume(64));
   EXPECT_LT(MixerVolume(64), MixerVolume(255));

@@ -18,6 +18,7 @@
 #include "platform/kit_context.h"
 #include "play/game_state.h"
 #include "play/player.h"
+#include "tests/support/cube_mesh.h"
 
 namespace play_test {
 
@@ -32,32 +33,14 @@ class RecordingArmament : public s_武装 {
   int draws = 0;
 };
 
-// Puts the game state back to how the program starts.
-inline void ClearGameState() {
-  g_playing = false;
-  g_gameStartNs = 0;
-  g_score = 0;
-  g_highScore = 0;
-  g_playerBase = Vector{};
-  g_playerOffsetX = 0.0f;
-  g_playerOffsetZ = 0.0f;
-  g_mainArmament = g_mainArmamentStock = g_subArmament = g_subArmamentStock = 0;
-  g_clearAllTaken = 0;
-  g_lives = 0;
-  g_zWasHeld = false;
-  g_xWasHeld = false;
-  keySnapshot.fill(0);
-}
-
 class PlayWorld : public ::testing::Test {
  protected:
   void SetUp() override {
     device = &platform::InstallHeadlessDevice();
     KitSetScreenMode(640, 480, 32, 60);
     ASSERT_EQ(KitInit(), 0);
-    ClearGameState();
-    const ModelHandle cube =
-        platform::Kit().models.AddMesh(platform::MakeCubeMesh(0.1f, {1, 1, 1, 1}));
+    ResetGameState();
+    const ModelHandle cube = test_support::AddCubeModel(0.1f, {1, 1, 1, 1});
     g_blocks = std::make_shared<s_ブロック>(cube);
     g_debris = std::make_shared<s_砕けたブロック>(cube);
     g_armedBlocks = std::make_shared<s_武装ブロック>(cube);
@@ -79,7 +62,7 @@ class PlayWorld : public ::testing::Test {
     g_blocks.reset();
     g_debris.reset();
     g_armedBlocks.reset();
-    ClearGameState();
+    ResetGameState();
   }
 
   int MainResets() const { return Sum(mains, &RecordingArmament::resets); }

@@ -7,6 +7,7 @@
 #include "play/game_state.h"
 #include "play/player.h"
 #include "play_fixture.h"
+#include "tests/support/cube_mesh.h"
 
 namespace {
 
@@ -93,8 +94,18 @@ TEST(ContactPenalty, TakesATenthOffInSinglePrecisionAndTruncates) {
   struct Case {
     std::int64_t score, expected;
   };
-  const Case cases[] = {{100, 90}, {10, 9}, {11, 9},          {5, 4},
-                        {1, 0},    {0, 0},  {12'345, 11'110}, {16'777'217, 15'099'494}};
+  // clang-format off
+  const Case cases[] = {
+      {100, 90},
+      {10, 9},
+      {11, 9},
+      {5, 4},
+      {1, 0},
+      {0, 0},
+      {12'345, 11'110},
+      {16'777'217, 15'099'494},
+  };
+  // clang-format on
   for (const Case& c : cases) EXPECT_EQ(ContactPenalty(c.score), c.expected) << c.score;
 }
 
@@ -281,8 +292,7 @@ TEST_F(Player, APressWithAnEmptyStockIsUsedUp) {
 }
 
 TEST_F(Player, IsDrawnAtItsPosition) {
-  const ModelHandle ship =
-      platform::Kit().models.AddMesh(platform::MakeCubeMesh(1.0f, {1, 1, 1, 1}));
+  const ModelHandle ship = test_support::AddCubeModel(1.0f, {1, 1, 1, 1});
   g_playerOffsetX = -2.5f;
   g_playerOffsetZ = 4.0f;
   KitClearScreen();

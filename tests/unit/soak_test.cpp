@@ -125,7 +125,7 @@ TEST(Soak, FiftyGamesOfRandomKeysKeepEveryInvariantAndAllocateNothingInPlay) {
   ModelFolder models;
   auto& device = platform::InstallHeadlessDevice();
   device.SeedRandom(kSeed);
-  play_test::ClearGameState();
+  ResetGameState();
   g_mainArmaments.clear();
   g_subArmaments.clear();
 

@@ -47,7 +47,7 @@ void ScriptKeys(platform::HeadlessDevice& d, std::int64_t frame, std::int64_t se
 
 TEST(WholeGame, NinetySecondsEndOnTheRightFrameKeepTheHighScoreAndAllocateNothing) {
   auto& device = platform::InstallHeadlessDevice();
-  play_test::ClearGameState();
+  ResetGameState();
   g_mainArmaments.clear();  // start-up appends to them
   g_subArmaments.clear();
 

@@ -1,0 +1,14 @@
+// The kit's messages to the player: one line on standard error, "puchimeran: " and the text.
+// They say why something the game asked for is missing or degraded (no window, no sound, no
+// font, a model or texture that did not load); the game's own log is separate.
+#pragma once
+
+namespace platform {
+
+// Writes "puchimeran: ", the printf-formatted text and a line end to standard error.
+#if defined(__GNUC__)
+__attribute__((format(printf, 1, 2)))
+#endif
+void KitMessage(const char* format, ...);
+
+}  // namespace platform
