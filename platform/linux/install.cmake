@@ -77,10 +77,11 @@ if(PUCHIMERAN_DEBIAN_PACKAGE)
   set(CPACK_DEBIAN_PACKAGE_DEPENDS "fonts-ipafont-gothic | fonts-japanese-gothic, libgl1")
   set(CPACK_DEBIAN_PACKAGE_RECOMMENDS "libgl1-mesa-dri")
   set(CPACK_PACKAGE_DESCRIPTION_SUMMARY "small real-time 3D arcade shooter")
-  set(CPACK_DEBIAN_PACKAGE_DESCRIPTION "small real-time 3D arcade shooter
- Steer a ship across a flat playfield while blocks advance toward it in seven
- lanes; two armaments fire on their own. Shots wear blocks down until they burst
- into tumbling debris; coloured armed blocks hand over a new armament or clear
- the whole field. A game lasts 90 seconds. Plays with the keyboard or a gamepad.")
+  set(CPACK_DEBIAN_PACKAGE_DESCRIPTION
+      "Steer a ship across a flat playfield while blocks advance toward it in seven
+lanes; two armaments fire on their own. Shots wear blocks down until they
+burst into tumbling debris; coloured armed blocks hand over a new armament or
+clear the whole field. A game lasts 90 seconds. Plays with the keyboard or a
+gamepad.")
   include(CPack)
 endif()
