@@ -40,10 +40,20 @@ switch() {  # $1: the key, as xdotool names it
   xdotool key "$1"
 }
 
+# Takes screenshots of the whole screen into $1 until command $2 holds (up to 10 s): a slow
+# (sanitized) build may take a while to show its next frame.
+shoot_until() {
+  for _ in $(seq 20); do
+    import -window root "$1"
+    eval "$2" && return 0
+    sleep 0.5
+  done
+  return 0
+}
+
 switch F11
 wait_geometry "$window" 1920x1080 "F11"
-sleep 1
-import -window root full.png
+shoot_until full.png '[ "$(pixel full.png 5 1035)" = 0,0,64 ]'
 for row in 5 35 1045 1075; do
   [ "$(pixel full.png 960 "$row")" = 0,0,0 ] || fail "row $row is $(pixel full.png 960 "$row"), not a black bar"
 done
@@ -54,8 +64,7 @@ done
 echo "ok: F11 gives full screen, the picture centred at its scale"
 
 press_key "$window" c
-sleep 1
-import -window root playing.png
+shoot_until playing.png '[ "$(count_white playing.png 260 136 100 32)" -eq 0 ]'
 [ "$(count_white playing.png 260 136 100 32)" -eq 0 ] || fail "[C] did not start a game in full screen"
 echo "ok: keys reach the game in full screen"
 
