@@ -197,7 +197,8 @@ TEST(Gamepads, ABrokenMappingIsIgnoredWithOneMessage) {
   pads.Stop();
   SDL_SetHint(SDL_HINT_GAMECONTROLLERCONFIG, "");
   EXPECT_TRUE(started);
-  EXPECT_EQ(messages.find("puchimeran: ignoring the controller mapping \"not a mapping\""), 0u) << messages;
+  EXPECT_EQ(messages.find("puchimeran: ignoring the controller mapping \"not a mapping\""), 0u)
+      << messages;
   EXPECT_EQ(messages.find('\n'), messages.size() - 1) << messages;
 }
 
