@@ -53,7 +53,12 @@ shoot_until() {
 
 switch F11
 wait_geometry "$window" 1920x1080 "F11"
-shoot_until full.png '[ "$(pixel full.png 5 1035)" = 0,0,64 ]'
+# The first frames after the switch may still have the window's old size.
+letterboxed() {
+  for row in 5 35 1045 1075; do [ "$(pixel full.png 960 "$row")" = 0,0,0 ] || return 1; done
+  [ "$(pixel full.png 5 1035)" = 0,0,64 ]
+}
+shoot_until full.png letterboxed
 for row in 5 35 1045 1075; do
   [ "$(pixel full.png 960 "$row")" = 0,0,0 ] || fail "row $row is $(pixel full.png 960 "$row"), not a black bar"
 done
