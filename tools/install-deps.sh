@@ -22,8 +22,9 @@ linux_packages=(
 )
 
 packages=("${play_packages[@]}")
+if [ "${1:-play}" = test ]; then packages+=("${test_packages[@]}"); fi
+if [ "${1:-play}" = test ]; then packages+=("${linux_packages[@]}"); fi
 mode=${1:-play}
-if [ "$mode" = test ]; then packages+=("${test_packages[@]}" "${linux_packages[@]}"); fi
 
 missing=()
 for package in "${packages[@]}"; do
