@@ -8,6 +8,7 @@ here=$(cd "$(dirname "$0")" && pwd)
 source "$here/lib.sh"
 binary=$1
 enter_window_test "${2:-}"
+command -v evilwm >/dev/null || fail "evilwm is missing (bash tools/install-deps.sh test)"
 # evilwm needs a core font to start; Xvfb always has "cursor".
 evilwm -fn cursor >wm.txt 2>&1 &
 wm=$!
