@@ -16,6 +16,12 @@ game=$prefix/bin/puchimeran
 mkdir "$WORK/start" "$WORK/out" "$WORK/home"
 touch "$WORK/installed"
 
+# Pixels of the field in screenshot $1 that are neither the dark blue nor white: the blocks.
+blocks_seen() {
+  convert "$1" -crop 1920x500+0+200 +repage -fuzz 6% -fill black -opaque "rgb(0,0,64)" \
+    -fill black -opaque white -fill white +opaque black -format "%[fx:int(mean*w*h+0.5)]" info:
+}
+
 # Runs the installed game from the empty starting folder with the environment given as
 # arguments, presses [C] and checks blocks come down, then ends it with SIGTERM. Output goes
 # to $WORK/out/stdout.txt and stderr.txt.
@@ -25,16 +31,21 @@ play_installed() {
     "$game") >"$WORK/out/stdout.txt" 2>"$WORK/out/stderr.txt" &
   pid=$!
   window=$(wait_window "$pid") || fail "no window appeared ($(head -c 300 "$WORK/out/stderr.txt"))"
+  # The title screen first, as a player would see it (a sanitized build starts slowly).
+  sleep 2
   press_key "$window" c
-  sleep 2.5
-  screenshot "$window" "$WORK/out/playing.png"
+  local tries=20
+  [ "${expect_blocks:-1}" = 1 ] || tries=2
+  for _ in $(seq "$tries"); do
+    sleep 0.5
+    screenshot "$window" "$WORK/out/playing.png"
+    field=$(blocks_seen "$WORK/out/playing.png")
+    [ "$field" -ge 50 ] && break
+  done
   kill -TERM "$pid"
   wait_exit "$pid" || status=$?
   [ "$status" -eq 0 ] || fail "exit status $status"
   [ "${expect_blocks:-1}" = 1 ] || return 0
-  field=$(convert "$WORK/out/playing.png" -crop 1920x500+0+200 +repage -fuzz 6% -fill black \
-    -opaque "rgb(0,0,64)" -fill black -opaque white -fill white +opaque black \
-    -format "%[fx:int(mean*w*h+0.5)]" info:)
   [ "$field" -ge 50 ] || fail "no blocks on the field: the installed data was not found"
 }
 
