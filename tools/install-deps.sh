@@ -14,16 +14,27 @@ test_packages=(
   xvfb xauth xdotool x11-utils imagemagick
   clang libclang-rt-14-dev
 )
+# Installing on Linux desktops: checking the desktop entry and metainfo, the Debian package
+# (CPack's dependency search uses dpkg-shlibdeps and file), lintian, remaking the icon, and a
+# small window manager for the full-screen window test.
+linux_packages=(
+  desktop-file-utils appstream dpkg-dev file lintian librsvg2-bin evilwm
+)
 
 packages=("${play_packages[@]}")
 if [ "${1:-play}" = test ]; then packages+=("${test_packages[@]}"); fi
+if [ "${1:-play}" = test ]; then packages+=("${linux_packages[@]}"); fi
+mode=${1:-play}
 
 missing=()
 for package in "${packages[@]}"; do
   status=$(dpkg-query -W -f='${Status}' "$package" 2>/dev/null || true)
   [ "$status" = "install ok installed" ] || missing+=("$package")
 done
-[ ${#missing[@]} -eq 0 ] && exit 0
+if [ ${#missing[@]} -eq 0 ]; then
+  echo "Debian packages for $mode: all ${#packages[@]} installed"
+  exit 0
+fi
 
 if [ "$(id -u)" -ne 0 ]; then
   echo "These Debian packages are missing: ${missing[*]}" >&2
@@ -31,7 +42,13 @@ if [ "$(id -u)" -ne 0 ]; then
   exit 1
 fi
 
-echo "Installing: ${missing[*]}"
+# On a new machine this takes a few minutes: apt's own lines show each package as it is
+# fetched, unpacked and set up.
+echo "Installing ${#missing[@]} Debian packages for $mode: ${missing[*]}"
 export DEBIAN_FRONTEND=noninteractive
-apt-get -o DPkg::Lock::Timeout=900 update -qq
-apt-get -o DPkg::Lock::Timeout=900 install -y -qq --no-install-recommends "${missing[@]}" >/dev/null
+echo "-- apt-get update (reading the package lists)"
+apt-get -o DPkg::Lock::Timeout=900 update -q
+echo "-- apt-get install (download, unpack, set up)"
+apt-get -o DPkg::Lock::Timeout=900 -o Dpkg::Progress-Fancy=0 install -y -q --no-install-recommends \
+  "${missing[@]}"
+echo "Debian packages for $mode: done"

@@ -7,6 +7,7 @@
 set -euo pipefail
 top=$(cd "$(dirname "$0")/.." && pwd)
 jobs=$(nproc)
+echo "== checking the Debian packages the tests need"
 bash "$top/tools/install-deps.sh" test
 # Every ctest run's closing lines are kept here for the summary at the end.
 results=$(mktemp)
@@ -34,6 +35,11 @@ cmake --build "$top/build-sanitize" -j "$jobs"
 
 echo "== fuzzing the model loader"
 bash "$top/tools/fuzz.sh" 60
+
+# What a Linux desktop reads from the installed game (desktop entry, metainfo, icons), and the
+# Debian package built in build-package/ and looked over by lintian.
+echo "== desktop entry, metainfo and Debian package"
+bash "$top/tools/check-install.sh" "$top/build-test" | tee -a "$results"
 
 # Any failure above has ended the script already: every ctest test and the fuzzing run passed.
 tests=$(sed -n 's/.*tests failed out of \([0-9]*\).*/\1/p' "$results" | awk '{n += $1} END {print n}')

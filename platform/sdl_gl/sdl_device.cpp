@@ -11,6 +11,8 @@
 #include "platform/music_volume.h"
 #include "platform/sdl_gl/display_connection.h"
 #include "platform/sdl_gl/gl_renderer.h"
+#include "platform/sdl_gl/sdl_full_screen.h"
+#include "platform/sdl_gl/sdl_gamepad.h"
 #include "platform/sdl_gl/sdl_keymap.h"
 
 namespace platform {
@@ -82,6 +84,7 @@ class SdlDevice final : public SystemDevice {
       return false;
     }
     StartSound();
+    gamepads_.Start();
     SeedFromClock();
     quit_ = false;
     return true;
@@ -112,6 +115,10 @@ class SdlDevice final : public SystemDevice {
     while (SDL_PollEvent(&event) != 0) {
       // SDL turns closing the last window, SIGINT and SIGTERM into SDL_QUIT.
       if (event.type == SDL_QUIT) quit_ = true;
+      if (event.type == SDL_KEYDOWN && window_ != nullptr && IsFullScreenSwitch(event.key)) {
+        SwitchFullScreen(window_);
+      }
+      gamepads_.HandleEvent(event);
     }
     // A display that went away ends the program as a closed window does.
     if (DisplayConnectionLost()) quit_ = true;
@@ -127,6 +134,7 @@ class SdlDevice final : public SystemDevice {
       const std::uint8_t dik = DikFromSdlScancode(scancode);
       if (dik != 0) keys[dik] = 1;
     }
+    gamepads_.ReadKeys(keys);
   }
 
   bool PlayMusic(const std::string& path) override {
@@ -193,6 +201,7 @@ class SdlDevice final : public SystemDevice {
   }
 
   void Shutdown() {
+    gamepads_.Stop();
     if (soundReady_) {
       StopMusic();
       Mix_CloseAudio();
@@ -225,6 +234,7 @@ class SdlDevice final : public SystemDevice {
   bool soundReady_ = false;
   bool quit_ = false;
   Mix_Music* music_ = nullptr;
+  Gamepads gamepads_;
   int volume_ = 255;
 };
 

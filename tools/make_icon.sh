@@ -1,0 +1,56 @@
+#!/usr/bin/env bash
+# Draws the game's icon: the ship seen from above, nose up, in its own colours (pale hull, cyan
+# cockpit, red wings, orange engine glow) on the playfield's dark blue, with a stone block ahead
+# in the next lane. Writes platform/linux/icons/puchimeran.svg and renders it to PNG in the
+# sizes desktops look for (rsvg-convert, from librsvg2-bin). Run it again after changing the
+# drawing; the files are checked in so the build needs neither tool.
+set -euo pipefail
+top=$(cd "$(dirname "$0")/.." && pwd)
+out="$top/platform/linux/icons"
+mkdir -p "$out"
+
+cat >"$out/puchimeran.svg" <<'SVG'
+<?xml version="1.0" encoding="UTF-8"?>
+<svg xmlns="http://www.w3.org/2000/svg" width="256" height="256" viewBox="0 0 256 256">
+  <defs>
+    <linearGradient id="field" x1="0" y1="0" x2="0" y2="1">
+      <stop offset="0" stop-color="#00003a"/>
+      <stop offset="1" stop-color="#000060"/>
+    </linearGradient>
+    <linearGradient id="hull" x1="0" y1="0" x2="1" y2="0">
+      <stop offset="0" stop-color="#b8bec8"/>
+      <stop offset="0.5" stop-color="#f2f4f8"/>
+      <stop offset="1" stop-color="#b8bec8"/>
+    </linearGradient>
+    <radialGradient id="glow" cx="0.5" cy="0.3" r="0.7">
+      <stop offset="0" stop-color="#fff2b0"/>
+      <stop offset="0.45" stop-color="#ff8c26"/>
+      <stop offset="1" stop-color="#ff8c26" stop-opacity="0"/>
+    </radialGradient>
+  </defs>
+  <rect x="8" y="8" width="240" height="240" rx="40" fill="url(#field)"/>
+  <!-- lane lines of the playfield, closing in toward the far end -->
+  <g stroke="#ffffff" stroke-opacity="0.35" stroke-width="3" fill="none">
+    <path d="M40 236 L96 24"/>
+    <path d="M216 236 L160 24"/>
+  </g>
+  <!-- a stone block coming down the lane -->
+  <g stroke="#1c2640" stroke-width="3" stroke-linejoin="round">
+    <path d="M154 34 L186 34 L186 66 L154 66 Z" fill="#b8cce6"/>
+    <path d="M154 34 L164 26 L196 26 L186 34 Z" fill="#dce6f4"/>
+    <path d="M186 34 L196 26 L196 58 L186 66 Z" fill="#8ea2c0"/>
+  </g>
+  <!-- the ship -->
+  <ellipse cx="128" cy="214" rx="22" ry="28" fill="url(#glow)"/>
+  <g stroke="#1c2640" stroke-width="4" stroke-linejoin="round">
+    <path d="M128 118 L214 196 L186 204 L128 176 L70 204 L42 196 Z" fill="#e64d4d"/>
+    <path d="M128 62 L150 150 L142 206 L114 206 L106 150 Z" fill="url(#hull)"/>
+    <path d="M128 108 L140 148 L128 162 L116 148 Z" fill="#4dccff"/>
+  </g>
+</svg>
+SVG
+
+for size in 16 22 24 32 48 64 128 256; do
+  rsvg-convert -w "$size" -h "$size" "$out/puchimeran.svg" -o "$out/puchimeran-$size.png"
+done
+echo "icons written to $out"
