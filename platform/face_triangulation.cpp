@@ -116,6 +116,11 @@ void FaceTriangulator::Triangulate(std::span<const Corner> corners,
   std::uint32_t k = 1 % m;
   std::uint32_t misses = 0;
   while (remaining > 3) {
+    if (spent_ > kWorkLimit) {
+      // Out of work for this file: what is left of the face becomes a fan.
+      for (std::uint32_t p = next_[k]; next_[p] != k; p = next_[p]) emit(k, p, next_[p]);
+      return;
+    }
     const std::uint32_t a = prev_[k];
     const std::uint32_t c = next_[k];
     const double turn = sign * Turn(flat_[a], flat_[k], flat_[c]);

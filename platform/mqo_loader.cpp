@@ -376,6 +376,10 @@ bool Parser::ParseFace(std::string_view line, const std::vector<Position>& verti
   // Every corner takes at least two characters of the line ("0 "), which bounds what a count
   // can make the loader hold.
   if (!scan.Int(&n) || n < 2 || static_cast<unsigned long long>(n) > line.size() / 2) return false;
+  // A face of n corners is at most n - 2 triangles.
+  if (static_cast<std::size_t>(n) - 2 > kMqoMaxTriangles - triangles->size()) {
+    return Fail("too many triangles");
+  }
   corners_.assign(static_cast<std::size_t>(n), FaceCorner{0, 0.0f, 0.0f});
   long long material = -1;
   bool haveIndexes = false;
@@ -417,9 +421,6 @@ bool Parser::ParseFace(std::string_view line, const std::vector<Position>& verti
   }
   cuts_.clear();
   triangulator_.Triangulate(places_, &cuts_);
-  if (cuts_.size() > kMqoMaxTriangles - std::min(triangles->size(), kMqoMaxTriangles)) {
-    return Fail("too many triangles");
-  }
   const auto m = static_cast<std::int32_t>(material);
   for (const FaceTriangulator::Triangle& cut : cuts_) {
     triangles->push_back({m, {corners_[cut[0]], corners_[cut[1]], corners_[cut[2]]}});
