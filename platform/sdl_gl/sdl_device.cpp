@@ -81,6 +81,7 @@ class SdlDevice final : public SystemDevice {
       Shutdown();
       return false;
     }
+    renderer_->ProbeKeptBackBuffer([this] { SDL_GL_SwapWindow(window_); });
     StartSound();
     SeedFromClock();
     quit_ = false;
@@ -245,6 +246,19 @@ bool SetOneCallPerInstance(Device& device, bool on) {
   if (sdl == nullptr || sdl->Renderer() == nullptr) return false;
   sdl->Renderer()->SetOneCallPerInstance(on);
   return true;
+}
+
+bool SetNearestFirst(Device& device, bool on) {
+  auto* sdl = dynamic_cast<SdlDevice*>(&device);
+  if (sdl == nullptr || sdl->Renderer() == nullptr) return false;
+  sdl->Renderer()->SetNearestFirst(on);
+  return true;
+}
+
+std::uint64_t RenderedFrames(Device& device) {
+  auto* sdl = dynamic_cast<SdlDevice*>(&device);
+  if (sdl == nullptr || sdl->Renderer() == nullptr) return 0;
+  return sdl->Renderer()->RenderedFrames();
 }
 
 }  // namespace platform

@@ -16,5 +16,10 @@ std::unique_ptr<Device> CreateSdlDevice();
 bool ReadDrawArea(Device& device, int x, int y, int width, int height, std::uint8_t* rgba);
 // Draws models with one draw call per instance (benchmark comparison only).
 bool SetOneCallPerInstance(Device& device, bool on);
+// Draws each mesh's instances in the draw list's order instead of nearest first (benchmark
+// comparison only).
+bool SetNearestFirst(Device& device, bool on);
+// Frames the renderer has drawn; a frame shown again unchanged does not count (tests).
+std::uint64_t RenderedFrames(Device& device);
 
 }  // namespace platform
