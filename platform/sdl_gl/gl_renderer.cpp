@@ -63,7 +63,6 @@ bool SameItems(const std::vector<T>& a, const std::vector<T>& b) {
 }  // namespace
 
 GlRenderer::~GlRenderer() {
-    std::fprintf(stderr, "DEBUG renders %llu\n", (unsigned long long)renderedFrames_);
   Destroy();
 }
 
