@@ -57,6 +57,7 @@ class GlModelRenderer {
   void ReleaseMeshes();
   void EnsureCapacity(std::size_t records);
   std::size_t FillInstances(const FrameScene& scene, const SceneMatrices& matrices);
+  void SortNearestFirst(std::size_t first, std::size_t count);
   void DrawMesh(std::size_t meshIndex, const Mesh& mesh);
   void PointInstanceAttributes(std::size_t firstRecord);
   void SetFrameUniforms(const Program& program, const LightState& light,
@@ -76,10 +77,13 @@ class GlModelRenderer {
   std::vector<std::uint32_t> counts_;
   std::vector<std::size_t> firstRecords_;
   std::vector<std::uint32_t> cursors_;
-  std::vector<float> radii_;  // per mesh: the farthest its vertices reach from its origin
+  std::vector<float> radii_;      // per mesh: the farthest its vertices reach from its origin
+  std::vector<bool> seeThrough_;  // per mesh: a material of it blends
   // The frame's draws grouped by mesh: how near each can come to the eye, and its place in the
   // draw list. Grows to the largest frame and is reused.
   std::vector<std::pair<float, std::uint32_t>> order_;
+  std::vector<std::pair<float, std::uint32_t>> sorted_;  // scratch for the sort
+  std::vector<std::uint32_t> steps_;                     // draws per step of distance
   bool oneCallPerInstance_ = false;
   bool nearestFirst_ = true;
 };
