@@ -59,6 +59,8 @@ class GlRenderer {
   // to learn whether the back buffer keeps its picture after a swap. Only on a software
   // renderer; elsewhere the kept picture is copied from the draw-area framebuffer.
   void ProbeKeptBackBuffer(const std::function<void()>& swap);
+  // For tests: behave as where a swap loses the back buffer's picture (graphics hardware).
+  void ForgetKeptBackBuffer() { backBufferKept_ = false; }
 
   // Frames rendered so far, frames shown again from the kept picture not counted.
   std::uint64_t RenderedFrames() const { return renderedFrames_; }

@@ -255,6 +255,13 @@ bool SetNearestFirst(Device& device, bool on) {
   return true;
 }
 
+bool ForgetKeptBackBuffer(Device& device) {
+  auto* sdl = dynamic_cast<SdlDevice*>(&device);
+  if (sdl == nullptr || sdl->Renderer() == nullptr) return false;
+  sdl->Renderer()->ForgetKeptBackBuffer();
+  return true;
+}
+
 std::uint64_t RenderedFrames(Device& device) {
   auto* sdl = dynamic_cast<SdlDevice*>(&device);
   if (sdl == nullptr || sdl->Renderer() == nullptr) return 0;

@@ -21,5 +21,7 @@ bool SetOneCallPerInstance(Device& device, bool on);
 bool SetNearestFirst(Device& device, bool on);
 // Frames the renderer has drawn; a frame shown again unchanged does not count (tests).
 std::uint64_t RenderedFrames(Device& device);
+// Shows unchanged frames as where a swap loses the back buffer's picture (tests).
+bool ForgetKeptBackBuffer(Device& device);
 
 }  // namespace platform

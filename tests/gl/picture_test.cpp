@@ -108,52 +108,65 @@ TEST(Multisampling, SmoothsBlockEdgesWhenOn) {
 }
 
 // A frame whose draw list, texts and lines are those of the frame before is shown without a
-// new render, and still shows the picture; a moved instance or a new text renders.
+// new render, and still shows the picture; a moved instance or a new text renders. Run twice:
+// as this software renderer does it (a swap keeps the back buffer, which then already shows
+// the picture), and as on graphics hardware, where the picture is kept in the draw-area
+// framebuffer and copied into the window; a frame drawn straight into the window is rendered
+// once more into that framebuffer.
 TEST(UnchangedFrame, IsShownAgainWithoutRendering) {
-  const ModelHandle block = StartWithBlock();
-  ASSERT_NE(block, kNoModel);
-  platform::Device& device = *platform::Kit().device;
-  Vector at{0.0f, 10.0f - 20.0f * std::sin(0.2f), -7.0f + 20.0f * std::cos(0.2f)};
-  auto frame = [&](const char* text) {
-    KitClearScreen();
-    KitSetModelPosition(block, at);
-    KitDrawModel(block);
-    if (text != nullptr) KitDrawText(10, 10, text, KitRgb(255, 255, 255), KitRgb(0, 0, 0));
-    KitPresent();
-    return platform::RenderedFrames(device);
-  };
   struct Step {
     const char* what;
     float moveX;       // the block moved this far along x first
     const char* text;  // drawn top left, or none
-    bool renders;
+    bool renders;      // where a swap keeps the back buffer
+    bool rendersElsewhere;
   };
   // clang-format off
   const Step steps[] = {
-      {"first frame",       0.0f, nullptr, true},
-      {"same again",        0.0f, nullptr, false},
-      {"and again",         0.0f, nullptr, false},
-      {"block moved",       4.0f, nullptr, true},
-      {"same again",        0.0f, nullptr, false},
-      {"a text added",      0.0f, "1234",  true},
-      {"same again",        0.0f, "1234",  false},
-      {"the text changed",  0.0f, "1235",  true},
-      {"the text gone",     0.0f, nullptr, true},
+      {"first frame",      0.0f, nullptr, true,  true},
+      {"same again",       0.0f, nullptr, false, true},
+      {"and again",        0.0f, nullptr, false, false},
+      {"block moved",      4.0f, nullptr, true,  true},
+      {"same again",       0.0f, nullptr, false, true},
+      {"and again",        0.0f, nullptr, false, false},
+      {"a text added",     0.0f, "1234",  true,  true},
+      {"same again",       0.0f, "1234",  false, true},
+      {"the text changed", 0.0f, "1235",  true,  true},
+      {"the text gone",    0.0f, nullptr, true,  true},
+      {"same again",       0.0f, nullptr, false, true},
+      {"and again",        0.0f, nullptr, false, false},
   };
   // clang-format on
-  std::uint64_t rendered = 0;
-  for (const Step& step : steps) {
-    SCOPED_TRACE(step.what);
-    at.x += step.moveX;
-    const std::uint64_t now = frame(step.text);
-    EXPECT_EQ(now - rendered, step.renders ? 1u : 0u);
-    rendered = now;
-    // Whether rendered or not, the picture shows the block where it now is.
-    const int blockX = at.x == 0.0f ? kWidth / 2 : kWidth / 2 + 83;
-    EXPECT_GT(PixelAt(blockX, kHeight / 2)[0], 200);
-    EXPECT_EQ(PixelAt(at.x == 0.0f ? kWidth / 2 + 83 : kWidth / 2, kHeight / 2), kClear);
+  for (const bool kept : {true, false}) {
+    SCOPED_TRACE(kept ? "back buffer kept" : "back buffer lost");
+    const ModelHandle block = StartWithBlock();
+    ASSERT_NE(block, kNoModel);
+    platform::Device& device = *platform::Kit().device;
+    if (!kept) {
+      ASSERT_TRUE(platform::ForgetKeptBackBuffer(device));
+    }
+    Vector at{0.0f, 10.0f - 20.0f * std::sin(0.2f), -7.0f + 20.0f * std::cos(0.2f)};
+    std::uint64_t rendered = 0;
+    for (const Step& step : steps) {
+      SCOPED_TRACE(step.what);
+      at.x += step.moveX;
+      KitClearScreen();
+      KitSetModelPosition(block, at);
+      KitDrawModel(block);
+      if (step.text != nullptr) {
+        KitDrawText(10, 10, step.text, KitRgb(255, 255, 255), KitRgb(0, 0, 0));
+      }
+      KitPresent();
+      const std::uint64_t now = platform::RenderedFrames(device);
+      EXPECT_EQ(now - rendered, (kept ? step.renders : step.rendersElsewhere) ? 1u : 0u);
+      rendered = now;
+      // Whether rendered or not, the picture shows the block where it now is.
+      const int blockX = at.x == 0.0f ? kWidth / 2 : kWidth / 2 + 83;
+      EXPECT_GT(PixelAt(blockX, kHeight / 2)[0], 200);
+      EXPECT_EQ(PixelAt(at.x == 0.0f ? kWidth / 2 + 83 : kWidth / 2, kHeight / 2), kClear);
+    }
+    KitEnd();
   }
-  KitEnd();
 }
 
 }  // namespace
