@@ -63,8 +63,8 @@ int main(int argc, char** argv) {
     std::printf("  \"%s\": %zu vertices, %zu faces, ", object.name.c_str(), object.vertexCount,
                 object.faceCount);
     if (object.drawn) {
-      std::printf("drawn as %zu triangles%s\n", object.triangleCount,
-                  MirrorText(object.mirrorAxes));
+      std::printf("drawn as %zu triangle%s%s\n", object.triangleCount,
+                  object.triangleCount == 1 ? "" : "s", MirrorText(object.mirrorAxes));
     } else {
       std::printf("not drawn%s\n", MirrorText(object.mirrorAxes));
     }
