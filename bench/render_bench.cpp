@@ -1,11 +1,17 @@
-// Frame time of the model renderer (one instanced call per mesh part) for a debris burst of N
-// pieces on the real OpenGL device. Needs a display: run it as   tests/window/with_xvfb.sh
-// build/bench/render_bench
+// Frame time of the model renderer for a debris burst of N pieces on the real OpenGL device.
+// Needs a display: run it as   tests/window/with_xvfb.sh build/bench/render_bench
 //
-// The scene is what a burst of blocks leaves: blocks at y = 5 in the seven lanes across z 10 to
-// 100, each bursting into 125 pieces (the block model at scale 4, tumbling) within ±1 of the
-// block and falling below it. Each frame runs the game's own drawing calls (position, rotation,
-// draw per piece), presents, and reads one pixel back so the software rasteriser has finished.
+// The burst scene is what a burst of blocks leaves: blocks at y = 5 in the seven lanes across
+// z 10 to 100, each bursting into 125 pieces (the block model at scale 4, tumbling) within ±1 of
+// the block and falling below it. The field scene adds, drawn first as the game does, the 56
+// blocks of a full field (scale 20, one every 2 units of z from 100 down to -10, in random
+// lanes), which hide much of the debris behind them. Each frame runs the game's own drawing
+// calls (position, rotation, draw per piece; the pieces tumble a step every frame, so no frame
+// is the one before it), presents, and reads one pixel back so the software rasteriser has
+// finished.
+//
+// BM_Order compares, per scene, each mesh's instances drawn in the draw list's order against
+// nearest first; BM_Frame times the burst scene alone from no pieces up to 16,000.
 #include <benchmark/benchmark.h>
 
 #include <cstdint>
@@ -31,6 +37,8 @@ struct Piece {
 };
 
 std::vector<Piece> g_pieces;
+std::vector<Piece> g_fieldBlocks;
+int g_frame = 0;
 
 bool StartKit() {
   platform::InstallDevice(platform::CreateSdlDevice());
@@ -72,12 +80,32 @@ void BuildPieces(ModelHandle block) {
   }
 }
 
-void DrawFrame(int pieces) {
+// A full field: one block launched every ten updates at 0.2 a step, 56 in flight.
+void BuildFieldBlocks(ModelHandle block) {
+  for (int i = 0; i < 56; ++i) {
+    const ModelHandle h = KitDuplicateModel(block);
+    KitSetModelVisible(h, 1);
+    KitSetModelScale(h, Vector{20.0f, 20.0f, 20.0f});
+    const Vector at{2.0f * static_cast<float>(KitRandom(6) - 3), 5.0f,
+                    100.0f - 2.0f * static_cast<float>(i)};
+    g_fieldBlocks.push_back(Piece{h, at, Vector{0.0f, 0.0f, 0.0f}});
+  }
+}
+
+void DrawFrame(int pieces, bool field = false) {
   KitClearScreen();
+  if (field) {
+    for (const Piece& block : g_fieldBlocks) {
+      KitSetModelPosition(block.model, block.position);
+      KitDrawModel(block.model);
+    }
+  }
+  const float step = 0.01f * static_cast<float>(++g_frame % 2);
   for (int i = 0; i < pieces; ++i) {
     const Piece& piece = g_pieces[static_cast<std::size_t>(i)];
     KitSetModelPosition(piece.model, piece.position);
-    KitSetModelRotation(piece.model, piece.rotation);
+    KitSetModelRotation(piece.model,
+                        Vector{piece.rotation.x + step, piece.rotation.y, piece.rotation.z});
     KitDrawModel(piece.model);
   }
   KitPresent();
@@ -85,29 +113,57 @@ void DrawFrame(int pieces) {
   platform::ReadDrawArea(*platform::Kit().device, 960, 500, 1, 1, pixel);
 }
 
-// The 16,000-piece frame as a PPM picture, to look at.
-void SaveScreenshot(const std::string& folder) {
-  DrawFrame(kMaxPieces);
-  std::vector<std::uint8_t> rgba(1920u * 1000u * 4u);
-  if (!platform::ReadDrawArea(*platform::Kit().device, 0, 0, 1920, 1000, rgba.data())) return;
-  std::ofstream out(folder + "/debris_16000.ppm", std::ios::binary);
-  out << "P6\n1920 1000\n255\n";
-  for (std::size_t i = 0; i < rgba.size(); i += 4) out.write(reinterpret_cast<char*>(&rgba[i]), 3);
+// The 16,000-piece frames of both scenes as PPM pictures, to look at.
+void SaveScreenshots(const std::string& folder) {
+  for (const bool field : {false, true}) {
+    DrawFrame(kMaxPieces, field);
+    std::vector<std::uint8_t> rgba(1920u * 1000u * 4u);
+    if (!platform::ReadDrawArea(*platform::Kit().device, 0, 0, 1920, 1000, rgba.data())) return;
+    std::ofstream out(folder + (field ? "/field_debris_16000.ppm" : "/debris_16000.ppm"),
+                      std::ios::binary);
+    out << "P6\n1920 1000\n255\n";
+    for (std::size_t i = 0; i < rgba.size(); i += 4) {
+      out.write(reinterpret_cast<char*>(&rgba[i]), 3);
+    }
+  }
 }
 
-void BM_Frame(benchmark::State& state) {
-  const int pieces = static_cast<int>(state.range(0));
-  DrawFrame(pieces);  // warm-up
-  // Processor time of the whole process, the rasteriser's threads included: on a shared machine
-  // it compares runs better than the wall-clock time, which waits for other programs too.
+// Processor time of the whole process, the rasteriser's threads included: on a shared machine
+// it compares runs better than the wall-clock time, which waits for other programs too.
+void RunFrames(benchmark::State& state, int pieces, bool field) {
+  DrawFrame(pieces, field);  // warm-up
   const std::clock_t start = std::clock();
-  for (auto _ : state) DrawFrame(pieces);
+  for (auto _ : state) DrawFrame(pieces, field);
   const double cpuMs = 1000.0 * static_cast<double>(std::clock() - start) / CLOCKS_PER_SEC;
   state.counters["pieces"] = pieces;
   state.counters["cpu_ms"] = cpuMs / static_cast<double>(state.iterations());
 }
 
+void BM_Order(benchmark::State& state) {
+  const int pieces = static_cast<int>(state.range(0));
+  const bool field = state.range(1) != 0;
+  const bool nearestFirst = state.range(2) != 0;
+  platform::SetNearestFirst(*platform::Kit().device, nearestFirst);
+  RunFrames(state, pieces, field);
+  platform::SetNearestFirst(*platform::Kit().device, true);
+  state.SetLabel(std::string(field ? "field + debris, " : "debris, ") +
+                 (nearestFirst ? "nearest first" : "draw-list order"));
+}
+
+void BM_Frame(benchmark::State& state) {
+  const int pieces = static_cast<int>(state.range(0));
+  RunFrames(state, pieces, false);
+}
+
 }  // namespace
+
+// Side by side, per piece count and scene: draw-list order (as before), then nearest first.
+BENCHMARK(BM_Order)
+    ->ArgNames({"pieces", "field", "nearestFirst"})
+    ->ArgsProduct({{1000, 7000, 16000}, {0, 1}, {0, 1}})
+    ->Unit(benchmark::kMillisecond)
+    ->UseRealTime()
+    ->MinTime(2.0);
 
 BENCHMARK(BM_Frame)
     ->ArgName("pieces")
@@ -133,8 +189,9 @@ int main(int argc, char** argv) {
     KitEnd();
     return 1;
   }
+  BuildFieldBlocks(block);
   BuildPieces(block);
-  if (const char* folder = std::getenv("PUCHIMERAN_SCREENSHOT_DIR")) SaveScreenshot(folder);
+  if (const char* folder = std::getenv("PUCHIMERAN_SCREENSHOT_DIR")) SaveScreenshots(folder);
   benchmark::RunSpecifiedBenchmarks();
   KitEnd();
   benchmark::Shutdown();

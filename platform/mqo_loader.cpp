@@ -1,5 +1,8 @@
 #include "platform/mqo_loader.h"
 
+#include "platform/face_triangulation.h"
+#include "platform/text_encoding.h"
+
 #include <algorithm>
 #include <bit>
 #include <charconv>
@@ -204,11 +207,14 @@ class Parser {
   bool ParseObject(Scanner& scan);
   bool ParseVertices(Scanner& scan, std::vector<Position>* vertices);
   bool ParseBinaryVertices(Scanner& scan, std::vector<Position>* vertices);
-  bool ParseFaces(Scanner& scan, std::size_t vertexCount, std::vector<Triangle>* triangles,
-                  std::size_t* faceCount);
-  bool ParseFace(std::string_view line, std::size_t vertexCount, std::vector<Triangle>* triangles);
+  bool ParseFaces(Scanner& scan, const std::vector<Position>& vertices,
+                  std::vector<Triangle>* triangles, std::size_t* faceCount);
+  bool ParseFace(std::string_view line, const std::vector<Position>& vertices,
+                 std::vector<Triangle>* triangles);
   bool Emit(const std::vector<Position>& vertices, const std::vector<Triangle>& triangles,
             int mirrorAxes);
+  void NoteAttribute(std::string_view key, Scanner& values, MqoObjectInfo* info);
+  std::string Text(std::string_view raw) const;
   void Finish();
 
   LineReader reader_;
@@ -219,6 +225,12 @@ class Parser {
   std::vector<std::vector<MeshVertex>> byMaterial_;
   std::size_t triangleCount_ = 0;
   bool materialsSeen_ = false;
+  bool utf8_ = false;  // "CodePage utf8"; Shift-JIS names otherwise
+  // One face at a time: its corners, their places, and the triangles cut from it.
+  std::vector<FaceCorner> corners_;
+  std::vector<FaceTriangulator::Corner> places_;
+  std::vector<FaceTriangulator::Triangle> cuts_;
+  FaceTriangulator triangulator_;
 };
 
 bool Parser::ParseHeader() {
@@ -278,15 +290,7 @@ bool Parser::ParseMaterial(std::string_view line, MaterialDef* material) {
   c.emissive = {emi * col[0], emi * col[1], emi * col[2], 1.0f};
   c.specular = {spc, spc, spc, 1.0f};
   c.power = 4.0f * power;
-  if (!material->texturePath.empty()) {
-    for (char& ch : material->texturePath) {
-      if (ch == '\\') ch = '/';
-    }
-    if (!folder_.empty() && material->texturePath.front() != '/') {
-      material->texturePath.insert(0, std::string(folder_) + "/");
-    }
-  }
-  return true;
+  return true;  // names and the texture path are turned into UTF-8 once the file is read
 }
 
 bool Parser::ParseMaterials(Scanner& scan) {
@@ -363,13 +367,18 @@ bool Parser::ParseBinaryVertices(Scanner& scan, std::vector<Position>* vertices)
   return true;
 }
 
-bool Parser::ParseFace(std::string_view line, std::size_t vertexCount,
+bool Parser::ParseFace(std::string_view line, const std::vector<Position>& vertices,
                        std::vector<Triangle>* triangles) {
   Scanner scan(line);
   long long n = 0;
-  if (!scan.Int(&n) || n < 2 || n > 4) return false;
-  std::uint32_t index[4] = {};
-  float uv[4][2] = {};
+  // Every corner takes at least two characters of the line ("0 "), which bounds what a count
+  // can make the loader hold.
+  if (!scan.Int(&n) || n < 2 || static_cast<unsigned long long>(n) > line.size() / 2) return false;
+  // A face of n corners is at most n - 2 triangles.
+  if (static_cast<std::size_t>(n) - 2 > kMqoMaxTriangles - triangles->size()) {
+    return Fail("too many triangles");
+  }
+  corners_.assign(static_cast<std::size_t>(n), FaceCorner{0, 0.0f, 0.0f});
   long long material = -1;
   bool haveIndexes = false;
   while (!scan.AtEnd()) {
@@ -377,12 +386,12 @@ bool Parser::ParseFace(std::string_view line, std::size_t vertexCount,
     if (key.empty() || scan.Peek() != '(') return false;
     if (key == "V") {
       if (!scan.Consume('(')) return false;
-      for (long long i = 0; i < n; ++i) {
+      for (FaceCorner& corner : corners_) {
         long long v = 0;
-        if (!scan.Int(&v) || v < 0 || static_cast<unsigned long long>(v) >= vertexCount) {
+        if (!scan.Int(&v) || v < 0 || static_cast<unsigned long long>(v) >= vertices.size()) {
           return false;
         }
-        index[i] = static_cast<std::uint32_t>(v);
+        corner.vertex = static_cast<std::uint32_t>(v);
       }
       if (!scan.Consume(')')) return false;
       haveIndexes = true;
@@ -393,8 +402,8 @@ bool Parser::ParseFace(std::string_view line, std::size_t vertexCount,
       }
     } else if (key == "UV") {
       if (!scan.Consume('(')) return false;
-      for (long long i = 0; i < n; ++i) {
-        if (!scan.Float(&uv[i][0]) || !scan.Float(&uv[i][1])) return false;
+      for (FaceCorner& corner : corners_) {
+        if (!scan.Float(&corner.u) || !scan.Float(&corner.v)) return false;
       }
       if (!scan.Consume(')')) return false;
     } else if (!scan.SkipArguments()) {  // COL, CRS and whatever else a writer adds
@@ -403,15 +412,22 @@ bool Parser::ParseFace(std::string_view line, std::size_t vertexCount,
   }
   if (!haveIndexes) return false;
   if (n == 2) return true;  // a line: nothing to fill
-  auto corner = [&](int i) { return FaceCorner{index[i], uv[i][0], uv[i][1]}; };
+  places_.clear();
+  for (const FaceCorner& corner : corners_) {
+    const Position& p = vertices[corner.vertex];
+    places_.push_back({p.x, p.y, p.z});
+  }
+  cuts_.clear();
+  triangulator_.Triangulate(places_, &cuts_);
   const auto m = static_cast<std::int32_t>(material);
-  triangles->push_back({m, {corner(0), corner(1), corner(2)}});
-  if (n == 4) triangles->push_back({m, {corner(0), corner(2), corner(3)}});
+  for (const FaceTriangulator::Triangle& cut : cuts_) {
+    triangles->push_back({m, {corners_[cut[0]], corners_[cut[1]], corners_[cut[2]]}});
+  }
   return true;
 }
 
-bool Parser::ParseFaces(Scanner& scan, std::size_t vertexCount, std::vector<Triangle>* triangles,
-                        std::size_t* faceCount) {
+bool Parser::ParseFaces(Scanner& scan, const std::vector<Position>& vertices,
+                        std::vector<Triangle>* triangles, std::size_t* faceCount) {
   std::size_t count = 0;
   if (!ChunkCount(scan, reader_, 8, &count)) return Fail("bad face count");
   // Reserved no further than the output could ever hold, however large the count.
@@ -419,7 +435,7 @@ bool Parser::ParseFaces(Scanner& scan, std::size_t vertexCount, std::vector<Tria
   std::string_view line;
   for (std::size_t i = 0; i < count; ++i) {
     if (!reader_.Next(&line)) return Fail("face list cut short");
-    if (!ParseFace(line, vertexCount, triangles)) {
+    if (!ParseFace(line, vertices, triangles)) {
       return Fail("unreadable face, or a vertex or material index out of range");
     }
     if (triangles->size() > kMqoMaxTriangles) return Fail("too many triangles");
@@ -452,7 +468,7 @@ bool Parser::ParseObject(Scanner& scan) {
       if (!vertices.empty()) return Fail("two vertex lists in one object");
       ok = ParseBinaryVertices(body, &vertices);
     } else if (key == "face") {
-      ok = ParseFaces(body, vertices.size(), &triangles, &info.faceCount);
+      ok = ParseFaces(body, vertices, &triangles, &info.faceCount);
     } else if (key == "visible") {
       long long visible = 0;
       ok = body.Int(&visible) || Fail("bad visible line");
@@ -464,17 +480,40 @@ bool Parser::ParseObject(Scanner& scan) {
     } else if (!IsName(key)) {
       return Fail("unreadable line in an object");
     } else {
-      // depth, scale, color, vertexattr { ... } and anything newer: skipped.
+      // depth, scale, color, vertexattr { ... } and anything newer: noted where it would
+      // change the picture, then skipped.
+      NoteAttribute(key, body, &info);
       ok = SkipChunk(reader_, BraceBalance(line)) || Fail("object chunk not closed");
     }
     if (!ok) return Fail("bad object");
   }
   info.vertexCount = vertices.size();
   if (mirror != 0) info.mirrorAxes = (mirrorAxis & 7) != 0 ? static_cast<int>(mirrorAxis & 7) : 1;
-  const bool drawn = info.drawn;
-  const int axes = info.mirrorAxes;
+  if (mirror == 2) info.notApplied.emplace_back("faces joining the mirrored halves");
+  const std::size_t before = triangleCount_;
+  if (info.drawn && !Emit(vertices, triangles, info.mirrorAxes)) return false;
+  info.triangleCount = triangleCount_ - before;
   model_->objects.push_back(std::move(info));
-  return !drawn || Emit(vertices, triangles, axes);
+  return true;
+}
+
+// What an object line may say beyond its shape. Most of it is for the modeller's own display
+// and changes nothing drawn: depth and folding (the object list), color and color_type (the
+// wireframe colour), locking. scale, rotation and translation describe the object's local axes;
+// its vertices are already written where they are drawn. What would change the picture and is
+// not done here is listed in the object's notes.
+void Parser::NoteAttribute(std::string_view key, Scanner& values, MqoObjectInfo* info) {
+  long long value = 0;
+  const bool set = values.Int(&value) && value != 0;
+  auto note = [info](const char* text) {
+    if (std::find(info->notApplied.begin(), info->notApplied.end(), text) ==
+        info->notApplied.end()) {
+      info->notApplied.emplace_back(text);
+    }
+  };
+  if (key == "shading" && set) note("smooth shading (drawn flat)");
+  if (key == "patch" && set) note("curved surface (drawn as its control mesh)");
+  if (key == "lathe" && set) note("lathe (the outline is not turned into a body)");
 }
 
 // Appends an object's triangles, and its mirrored copies, to the per-material lists.
@@ -525,9 +564,28 @@ bool Parser::Emit(const std::vector<Position>& vertices, const std::vector<Trian
   return true;
 }
 
-// Lays the per-material lists out as one vertex array with one part per used material.
+// A name from the file in UTF-8.
+std::string Parser::Text(std::string_view raw) const {
+  return utf8_ ? std::string(raw) : FromShiftJis(raw);
+}
+
+// Lays the per-material lists out as one vertex array with one part per used material, and
+// turns the names into UTF-8 (texture paths too, so that a picture named in Japanese is found).
 void Parser::Finish() {
   Mesh& mesh = model_->mesh;
+  for (MaterialDef& material : mesh.materials) {
+    material.name = Text(material.name);
+    if (material.texturePath.empty()) continue;
+    // After the conversion: a Shift-JIS character may end in the byte of a backslash.
+    material.texturePath = Text(material.texturePath);
+    for (char& ch : material.texturePath) {
+      if (ch == '\\') ch = '/';
+    }
+    if (!folder_.empty() && material.texturePath.front() != '/') {
+      material.texturePath.insert(0, std::string(folder_) + "/");
+    }
+  }
+  for (MqoObjectInfo& object : model_->objects) object.name = Text(object.name);
   byMaterial_.resize(mesh.materials.size() + 1);
   if (!byMaterial_.back().empty()) {
     MaterialDef grey;
@@ -575,7 +633,9 @@ bool Parser::Run() {
     }
     Scanner scan(line);
     const std::string_view key = scan.Word();
-    if (key == "Material") {
+    if (key == "CodePage") {
+      utf8_ = scan.Word() == "utf8";
+    } else if (key == "Material") {
       if (!ParseMaterials(scan)) return false;
     } else if (key == "Object") {
       if (!ParseObject(scan)) return false;

@@ -4,6 +4,9 @@
 // the loader negates z, so what the front view shows is what the game's camera (looking along
 // +z of the left-handed world) sees. Faces are wound clockwise seen from outside, as in the file.
 //
+// Faces of any number of corners are cut into triangles (see face_triangulation.h). Names are
+// Shift-JIS unless the file says "CodePage utf8"; the loader hands them out in UTF-8.
+//
 // Whatever the bytes, parsing ends with a mesh or an error: counts are checked against the size
 // of the text before anything is reserved, every index is checked, and the output is capped.
 #pragma once
@@ -20,9 +23,13 @@ namespace platform {
 struct MqoObjectInfo {
   std::string name;
   std::size_t vertexCount = 0;
-  std::size_t faceCount = 0;  // as listed in the file, lines included
-  bool drawn = true;          // false for "visible 0"
-  int mirrorAxes = 0;         // bit 1 x, 2 y, 4 z; 0 when not mirrored
+  std::size_t faceCount = 0;      // as listed in the file, lines included
+  std::size_t triangleCount = 0;  // drawn for it, mirrored copies included
+  bool drawn = true;              // false for "visible 0"
+  int mirrorAxes = 0;             // bit 1 x, 2 y, 4 z; 0 when not mirrored
+  // What the file asks of the object that changes the picture but is not done, e.g.
+  // "smooth shading (drawn flat)".
+  std::vector<std::string> notApplied;
 };
 
 struct MqoModel {

@@ -3,8 +3,10 @@
 //   mqo-info FILE
 //
 // Prints the materials (name and the four colours the game uses, plus the specular power and
-// any texture), then per object its vertex and face counts and whether it is drawn. A file the
-// game cannot load gives a one-line message on standard error and exit status 1.
+// any texture), then per object its vertex count, its face count as the file lists it (a face of
+// twelve corners counts once), whether it is drawn and as how many triangles, and what the file
+// asks of it that the game does not do. Names are printed in UTF-8 whatever the file's encoding.
+// A file the game cannot load gives a one-line message on standard error and exit status 1.
 #include <cstdio>
 #include <string>
 
@@ -58,9 +60,17 @@ int main(int argc, char** argv) {
   }
   std::printf("objects: %zu\n", model.objects.size());
   for (const platform::MqoObjectInfo& object : model.objects) {
-    std::printf("  \"%s\": %zu vertices, %zu faces, %s%s\n", object.name.c_str(),
-                object.vertexCount, object.faceCount, object.drawn ? "drawn" : "not drawn",
-                MirrorText(object.mirrorAxes));
+    std::printf("  \"%s\": %zu vertices, %zu faces, ", object.name.c_str(), object.vertexCount,
+                object.faceCount);
+    if (object.drawn) {
+      std::printf("drawn as %zu triangle%s%s\n", object.triangleCount,
+                  object.triangleCount == 1 ? "" : "s", MirrorText(object.mirrorAxes));
+    } else {
+      std::printf("not drawn%s\n", MirrorText(object.mirrorAxes));
+    }
+    for (const std::string& note : object.notApplied) {
+      std::printf("    not applied: %s\n", note.c_str());
+    }
   }
   std::printf("drawn: %zu triangles, %zu vertices\n", mesh.indices.size() / 3,
               mesh.vertices.size());

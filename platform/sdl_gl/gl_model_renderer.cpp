@@ -284,6 +284,21 @@ void GlModelRenderer::Upload(const ModelStore& store) {
   for (const auto& [path, texture] : loaded) {
     if (texture != 0) textures_.push_back(texture);
   }
+  radii_.assign(store.MeshCount(), 0.0f);
+  seeThrough_.assign(store.MeshCount(), false);
+  for (std::size_t m = 0; m < store.MeshCount(); ++m) {
+    const Mesh& mesh = store.MeshAt(static_cast<std::int32_t>(m));
+    for (const MaterialDef& material : mesh.materials) {
+      if (material.colours.diffuse.a < 1.0f) seeThrough_[m] = true;
+    }
+    for (const MeshVertex& v : mesh.vertices) {
+      const float r = std::sqrt(v.position[0] * v.position[0] + v.position[1] * v.position[1] +
+                                v.position[2] * v.position[2]);
+      radii_[m] = std::max(radii_[m], r);
+    }
+  }
+  order_.reserve(store.InstanceCount());
+  sorted_.reserve(store.InstanceCount());
   counts_.assign(store.MeshCount(), 0);
   firstRecords_.assign(store.MeshCount(), 0);
   cursors_.assign(store.MeshCount(), 0);
@@ -303,8 +318,9 @@ void GlModelRenderer::EnsureCapacity(std::size_t records) {
 }
 
 // Lays out the frame's records grouped by mesh and, within a mesh, by part, so that each part
-// of each mesh is one contiguous run. Returns the number of records written.
-std::size_t GlModelRenderer::FillInstances(const FrameScene& scene) {
+// of each mesh is one contiguous run; within a run, nearest first. Returns the number of records
+// written.
+std::size_t GlModelRenderer::FillInstances(const FrameScene& scene, const SceneMatrices& matrices) {
   const DrawList& list = *scene.drawList;
   const ModelStore& store = *scene.store;
   std::fill(counts_.begin(), counts_.end(), 0u);
@@ -313,38 +329,91 @@ std::size_t GlModelRenderer::FillInstances(const FrameScene& scene) {
       ++counts_[draw.mesh];
   }
   std::size_t total = 0;
+  std::uint32_t draws = 0;
   for (std::size_t m = 0; m < counts_.size(); ++m) {
     firstRecords_[m] = total;
-    cursors_[m] = 0;
+    cursors_[m] = draws;  // where the mesh's draws start in order_
+    draws += counts_[m];
     total += static_cast<std::size_t>(counts_[m]) *
              store.MeshAt(static_cast<std::int32_t>(m)).parts.size();
   }
   if (total == 0) return 0;
   EnsureCapacity(total);
+
+  // Each draw's distance along the view (the clip w) less the most its scaled mesh reaches
+  // toward the eye: a large block ahead of the debris it hides comes before them.
+  const glm::mat4& vp = matrices.viewProjection;
+  order_.resize(draws);
+  for (std::uint32_t i = 0; i < list.models.size(); ++i) {
+    const ModelDraw& draw = list.models[i];
+    if (draw.mesh < 0 || static_cast<std::size_t>(draw.mesh) >= counts_.size()) continue;
+    const Vector& p = draw.position;
+    const float ahead = vp[0][3] * p.x + vp[1][3] * p.y + vp[2][3] * p.z + vp[3][3];
+    const float scale =
+        std::max({std::abs(draw.scale.x), std::abs(draw.scale.y), std::abs(draw.scale.z)});
+    order_[cursors_[draw.mesh]++] = {ahead - radii_[draw.mesh] * scale, i};
+  }
+  if (nearestFirst_) {
+    for (std::size_t m = 0, first = 0; m < counts_.size(); first += counts_[m], ++m) {
+      // A mesh with a see-through part keeps the game's order: blending wants far first.
+      if (!seeThrough_[m]) SortNearestFirst(first, counts_[m]);
+    }
+  }
+
   glBindBuffer(GL_ARRAY_BUFFER, instanceBuffer_);
   auto* records = static_cast<InstanceRecord*>(
       glMapBufferRange(GL_ARRAY_BUFFER, 0, static_cast<GLsizeiptr>(total * sizeof(InstanceRecord)),
                        GL_MAP_WRITE_BIT | GL_MAP_INVALIDATE_BUFFER_BIT));
   if (records == nullptr) return 0;
-  for (const ModelDraw& draw : list.models) {
-    if (draw.mesh < 0 || static_cast<std::size_t>(draw.mesh) >= counts_.size()) continue;
-    const Mesh& mesh = store.MeshAt(draw.mesh);
-    const std::size_t count = counts_[draw.mesh];
-    const std::size_t slot = firstRecords_[draw.mesh] + cursors_[draw.mesh]++;
-    InstanceRecord record;
-    ModelRows(draw.position, draw.rotation, draw.scale, record.rows);
-    for (std::size_t p = 0; p < mesh.parts.size(); ++p) {
-      const auto material = static_cast<std::uint32_t>(mesh.parts[p].material);
-      const MaterialColours& colours =
-          material < draw.materialCount      ? list.colours[draw.firstColour + material]
-          : material < mesh.materials.size() ? mesh.materials[material].colours
-                                             : kNoMaterial;
-      PackColours(colours, record.colours);
-      records[slot + p * count] = record;
+  for (std::size_t m = 0, first = 0; m < counts_.size(); first += counts_[m], ++m) {
+    const std::size_t count = counts_[m];
+    if (count == 0) continue;
+    const Mesh& mesh = store.MeshAt(static_cast<std::int32_t>(m));
+    for (std::size_t j = 0; j < count; ++j) {
+      const ModelDraw& draw = list.models[order_[first + j].second];
+      const std::size_t slot = firstRecords_[m] + j;
+      InstanceRecord record;
+      ModelRows(draw.position, draw.rotation, draw.scale, record.rows);
+      for (std::size_t p = 0; p < mesh.parts.size(); ++p) {
+        const auto material = static_cast<std::uint32_t>(mesh.parts[p].material);
+        const MaterialColours& colours =
+            material < draw.materialCount      ? list.colours[draw.firstColour + material]
+            : material < mesh.materials.size() ? mesh.materials[material].colours
+                                               : kNoMaterial;
+        PackColours(colours, record.colours);
+        records[slot + p * count] = record;
+      }
     }
   }
   glUnmapBuffer(GL_ARRAY_BUFFER);
   return total;
+}
+
+// Near enough to first is enough for the depth test: the draws go into 1024 steps of distance
+// between the nearest and the farthest, in one counting pass (a tenth of a full sort's time for
+// 16,000 pieces). Draws in one step keep the game's order.
+void GlModelRenderer::SortNearestFirst(std::size_t first, std::size_t count) {
+  if (count < 2) return;
+  const auto begin = order_.begin() + static_cast<std::ptrdiff_t>(first);
+  const auto end = begin + static_cast<std::ptrdiff_t>(count);
+  float nearest = begin->first, farthest = begin->first;
+  for (auto it = begin; it != end; ++it) {
+    nearest = std::min(nearest, it->first);
+    farthest = std::max(farthest, it->first);
+  }
+  if (!(farthest > nearest) || !std::isfinite(farthest - nearest)) return;
+  constexpr std::size_t kSteps = 1024;
+  const float perUnit = static_cast<float>(kSteps - 1) / (farthest - nearest);
+  auto step = [&](float distance) {
+    const float at = (distance - nearest) * perUnit;
+    return at >= 0.0f && at < static_cast<float>(kSteps) ? static_cast<std::size_t>(at) : 0;
+  };
+  steps_.assign(kSteps + 1, 0);
+  for (auto it = begin; it != end; ++it) ++steps_[step(it->first) + 1];
+  for (std::size_t i = 1; i <= kSteps; ++i) steps_[i] += steps_[i - 1];
+  sorted_.resize(count);
+  for (auto it = begin; it != end; ++it) sorted_[steps_[step(it->first)]++] = *it;
+  std::copy(sorted_.begin(), sorted_.end(), begin);
 }
 
 void GlModelRenderer::PointInstanceAttributes(std::size_t firstRecord) {
@@ -407,7 +476,7 @@ void GlModelRenderer::Draw(const FrameScene& scene, const SceneMatrices& matrice
   if (uploadedStore_ != scene.store || uploadedGeneration_ != scene.store->Generation()) {
     Upload(*scene.store);
   }
-  if (FillInstances(scene) == 0) return;
+  if (FillInstances(scene, matrices) == 0) return;
 
   glEnable(GL_DEPTH_TEST);
   glDepthFunc(GL_LESS);

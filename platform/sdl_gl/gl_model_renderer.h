@@ -23,8 +23,13 @@ class GlModelRenderer {
   bool Create(std::string* error);
   void Destroy();
 
-  // Draws into the bound framebuffer with depth test and back-face culling on.
+  // Draws into the bound framebuffer with depth test and back-face culling on. Within each
+  // mesh, instances go nearest first (by the nearest point they can reach), so that the depth
+  // test rejects what they hide before it is shaded.
   void Draw(const FrameScene& scene, const SceneMatrices& matrices);
+
+  // For the benchmark only: false draws each mesh's instances in the draw list's order.
+  void SetNearestFirst(bool on) { nearestFirst_ = on; }
 
  private:
   // A linked model program and its uniforms' locations.
@@ -48,7 +53,8 @@ class GlModelRenderer {
   void Upload(const ModelStore& store);
   void ReleaseMeshes();
   void EnsureCapacity(std::size_t records);
-  std::size_t FillInstances(const FrameScene& scene);
+  std::size_t FillInstances(const FrameScene& scene, const SceneMatrices& matrices);
+  void SortNearestFirst(std::size_t first, std::size_t count);
   void DrawMesh(std::size_t meshIndex, const Mesh& mesh);
   void PointInstanceAttributes(std::size_t firstRecord);
   void SetFrameUniforms(const Program& program, const LightState& light,
@@ -68,6 +74,14 @@ class GlModelRenderer {
   std::vector<std::uint32_t> counts_;
   std::vector<std::size_t> firstRecords_;
   std::vector<std::uint32_t> cursors_;
+  std::vector<float> radii_;      // per mesh: the farthest its vertices reach from its origin
+  std::vector<bool> seeThrough_;  // per mesh: a material of it blends
+  // The frame's draws grouped by mesh: how near each can come to the eye, and its place in the
+  // draw list. Grows to the largest frame and is reused.
+  std::vector<std::pair<float, std::uint32_t>> order_;
+  std::vector<std::pair<float, std::uint32_t>> sorted_;  // scratch for the sort
+  std::vector<std::uint32_t> steps_;                     // draws per step of distance
+  bool nearestFirst_ = true;
 };
 
 }  // namespace platform

@@ -3,6 +3,10 @@
 #include <epoxy/gl.h>
 
 #include <algorithm>
+#include <cctype>
+#include <cstdlib>
+#include <cstring>
+#include <string>
 
 namespace platform {
 
@@ -24,6 +28,39 @@ Viewport FitPicture(int drawWidth, int drawHeight, int windowWidth, int windowHe
   view.y = (windowHeight - view.height) / 2;
   return view;
 }
+
+namespace {
+
+// A renderer that runs on the processor: llvmpipe, softpipe, swrast, SwiftShader.
+bool IsSoftwareRenderer() {
+  const auto* name = reinterpret_cast<const char*>(glGetString(GL_RENDERER));
+  if (name == nullptr) return true;
+  std::string lower(name);
+  for (char& c : lower) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+  for (const char* software : {"llvmpipe", "softpipe", "swrast", "swiftshader"}) {
+    if (lower.find(software) != std::string::npos) return true;
+  }
+  return false;
+}
+
+// Samples per pixel for the scene: PUCHIMERAN_MULTISAMPLE if set, else 4 on graphics hardware
+// and none on a software renderer; never more than the driver offers.
+int WantedSamples(bool software) {
+  int wanted = software ? 0 : 4;
+  if (const char* asked = std::getenv("PUCHIMERAN_MULTISAMPLE")) wanted = std::atoi(asked);
+  GLint most = 0;
+  glGetIntegerv(GL_MAX_SAMPLES, &most);
+  wanted = std::min(wanted, static_cast<int>(most));
+  return wanted >= 2 ? wanted : 0;
+}
+
+template <typename T>
+bool SameItems(const std::vector<T>& a, const std::vector<T>& b) {
+  return a.size() == b.size() &&
+         (a.empty() || std::memcmp(a.data(), b.data(), a.size() * sizeof(T)) == 0);
+}
+
+}  // namespace
 
 GlRenderer::~GlRenderer() {
   Destroy();
@@ -57,6 +94,8 @@ bool GlRenderer::Create(int drawWidth, int drawHeight, bool nearestFilter, std::
   glGetFramebufferAttachmentParameteriv(GL_FRAMEBUFFER, GL_DEPTH,
                                         GL_FRAMEBUFFER_ATTACHMENT_DEPTH_SIZE, &depthBits);
   windowHasDepth_ = depthBits >= 24;
+  software_ = IsSoftwareRenderer();
+  CreateMultisampleBuffers();
   if (!models_.Create(error)) {
     Destroy();
     return false;
@@ -70,18 +109,118 @@ bool GlRenderer::Create(int drawWidth, int drawHeight, bool nearestFilter, std::
   return true;
 }
 
+// Without them (a driver that offers no multisampling, or refuses this size) the scene is drawn
+// single-sampled.
+void GlRenderer::CreateMultisampleBuffers() {
+  samples_ = WantedSamples(software_);
+  if (samples_ == 0) return;
+  glGenRenderbuffers(1, &multisampleColour_);
+  glBindRenderbuffer(GL_RENDERBUFFER, multisampleColour_);
+  glRenderbufferStorageMultisample(GL_RENDERBUFFER, samples_, GL_RGBA8, drawWidth_, drawHeight_);
+  glGenRenderbuffers(1, &multisampleDepth_);
+  glBindRenderbuffer(GL_RENDERBUFFER, multisampleDepth_);
+  glRenderbufferStorageMultisample(GL_RENDERBUFFER, samples_, GL_DEPTH24_STENCIL8, drawWidth_,
+                                   drawHeight_);
+  glGenFramebuffers(1, &multisampleFramebuffer_);
+  glBindFramebuffer(GL_FRAMEBUFFER, multisampleFramebuffer_);
+  glFramebufferRenderbuffer(GL_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_RENDERBUFFER,
+                            multisampleColour_);
+  glFramebufferRenderbuffer(GL_FRAMEBUFFER, GL_DEPTH_STENCIL_ATTACHMENT, GL_RENDERBUFFER,
+                            multisampleDepth_);
+  const bool complete = glCheckFramebufferStatus(GL_FRAMEBUFFER) == GL_FRAMEBUFFER_COMPLETE;
+  glBindFramebuffer(GL_FRAMEBUFFER, 0);
+  if (complete) return;
+  glDeleteFramebuffers(1, &multisampleFramebuffer_);
+  glDeleteRenderbuffers(1, &multisampleColour_);
+  glDeleteRenderbuffers(1, &multisampleDepth_);
+  multisampleFramebuffer_ = multisampleColour_ = multisampleDepth_ = 0;
+  samples_ = 0;
+}
+
 void GlRenderer::Destroy() {
   overlay_.reset();  // overlay
   models_.Destroy();
+  if (multisampleFramebuffer_ != 0) glDeleteFramebuffers(1, &multisampleFramebuffer_);
+  if (multisampleColour_ != 0) glDeleteRenderbuffers(1, &multisampleColour_);
+  if (multisampleDepth_ != 0) glDeleteRenderbuffers(1, &multisampleDepth_);
+  multisampleFramebuffer_ = multisampleColour_ = multisampleDepth_ = 0;
+  samples_ = 0;
+  kept_ = false;
   if (framebuffer_ != 0) glDeleteFramebuffers(1, &framebuffer_);
   if (colourBuffer_ != 0) glDeleteRenderbuffers(1, &colourBuffer_);
   if (depthBuffer_ != 0) glDeleteRenderbuffers(1, &depthBuffer_);
   framebuffer_ = colourBuffer_ = depthBuffer_ = 0;
 }
 
+void GlRenderer::ProbeKeptBackBuffer(const std::function<void()>& swap) {
+  backBufferKept_ = false;
+  if (!software_) return;
+  glBindFramebuffer(GL_FRAMEBUFFER, 0);
+  glDisable(GL_SCISSOR_TEST);
+  // Two frames a step apart in red, both all but black: after the second swap a kept back
+  // buffer still holds the second; one swapped with another buffer holds the first or nothing.
+  for (int red : {0, 1}) {
+    glClearColor(static_cast<float>(red) / 255.0f, 0.0f, 0.0f, 1.0f);
+    glClear(GL_COLOR_BUFFER_BIT);
+    swap();
+  }
+  std::uint8_t pixel[4] = {};
+  glPixelStorei(GL_PACK_ALIGNMENT, 1);
+  glReadPixels(0, 0, 1, 1, GL_RGBA, GL_UNSIGNED_BYTE, pixel);
+  backBufferKept_ = pixel[0] == 1 && pixel[1] == 0 && pixel[2] == 0;
+}
+
+bool GlRenderer::SameAsKept(const FrameScene& scene) const {
+  const FrameScene& k = keptScene_;
+  const DrawList& list = *scene.drawList;
+  return kept_ && scene.store == k.store && scene.store->Generation() == keptGeneration_ &&
+         std::memcmp(&scene.camera, &k.camera, sizeof k.camera) == 0 &&
+         std::memcmp(&scene.light, &k.light, sizeof k.light) == 0 &&
+         std::memcmp(scene.clearColour, k.clearColour, sizeof k.clearColour) == 0 &&
+         scene.fontPixelSize == k.fontPixelSize && scene.fontStyle == k.fontStyle &&
+         SameItems(list.models, keptList_.models) && SameItems(list.colours, keptList_.colours) &&
+         SameItems(list.lines, keptList_.lines) && SameItems(list.texts, keptList_.texts) &&
+         SameItems(list.chars, keptList_.chars);
+}
+
+void GlRenderer::Keep(const FrameScene& scene) {
+  keptScene_ = scene;
+  keptScene_.drawList = nullptr;
+  keptGeneration_ = scene.store->Generation();
+  const DrawList& list = *scene.drawList;
+  keptList_.models.assign(list.models.begin(), list.models.end());
+  keptList_.colours.assign(list.colours.begin(), list.colours.end());
+  keptList_.lines.assign(list.lines.begin(), list.lines.end());
+  keptList_.texts.assign(list.texts.begin(), list.texts.end());
+  keptList_.chars.assign(list.chars.begin(), list.chars.end());
+  kept_ = true;
+}
+
 void GlRenderer::Render(const FrameScene& scene, int windowWidth, int windowHeight) {
-  drawnToWindow_ = windowHasDepth_ && windowWidth == drawWidth_ && windowHeight == drawHeight_;
-  glBindFramebuffer(GL_FRAMEBUFFER, drawnToWindow_ ? 0 : framebuffer_);
+  const bool comparable = scene.store != nullptr && scene.drawList != nullptr;
+  const bool unchanged = comparable && SameAsKept(scene);
+  const bool sameWindow = windowWidth == shownWidth_ && windowHeight == shownHeight_;
+  shownWidth_ = windowWidth;
+  shownHeight_ = windowHeight;
+  if (unchanged && backBufferKept_ && sameWindow) return;  // the back buffer shows it already
+  if (unchanged && !drawnToWindow_) {
+    // The picture is still in the draw-area framebuffer: show it again.
+    ScaleIntoWindow(windowWidth, windowHeight);
+    return;
+  }
+  // A picture drawn straight into the window is gone after the swap: an unchanged frame is
+  // rendered once more, into the framebuffer, where it is kept from then on.
+  drawnToWindow_ = !unchanged && samples_ == 0 && windowHasDepth_ && windowWidth == drawWidth_ &&
+                   windowHeight == drawHeight_;
+  ++renderedFrames_;
+  if (comparable) {
+    Keep(scene);
+  } else {
+    kept_ = false;
+  }
+  glBindFramebuffer(GL_FRAMEBUFFER, drawnToWindow_  ? 0
+                                    : samples_ != 0 ? multisampleFramebuffer_
+                                                    : framebuffer_);
   glViewport(0, 0, drawWidth_, drawHeight_);
   glClearColor(scene.clearColour[0] / 255.0f, scene.clearColour[1] / 255.0f,
                scene.clearColour[2] / 255.0f, scene.clearColour[3] / 255.0f);
@@ -96,6 +235,13 @@ void GlRenderer::Render(const FrameScene& scene, int windowWidth, int windowHeig
   // overlay: world lines in the scene with depth testing, then the text on top.
   if (overlay_ != nullptr) overlay_->Draw(scene, drawWidth_, drawHeight_);
 
+  if (samples_ != 0) {
+    // Resolve the samples into the draw-area framebuffer.
+    glBindFramebuffer(GL_READ_FRAMEBUFFER, multisampleFramebuffer_);
+    glBindFramebuffer(GL_DRAW_FRAMEBUFFER, framebuffer_);
+    glBlitFramebuffer(0, 0, drawWidth_, drawHeight_, 0, 0, drawWidth_, drawHeight_,
+                      GL_COLOR_BUFFER_BIT, GL_NEAREST);
+  }
   if (!drawnToWindow_) ScaleIntoWindow(windowWidth, windowHeight);
 }
 

@@ -3,9 +3,22 @@
 // centred, sampled nearest-neighbour or linear. While the window's drawable size equals the draw
 // area, the scene goes straight into the window instead: that copy costs a software renderer a
 // few milliseconds a frame.
+//
+// On graphics hardware the scene is drawn multisampled (4x where the driver offers it) and
+// resolved into the draw-area framebuffer; a software renderer draws it single-sampled, as
+// multisampling costs it more than it gives, unless PUCHIMERAN_MULTISAMPLE asks for a sample
+// count (0 turns it off on hardware too).
+//
+// A frame whose scene (draw list, texts, lines, camera, light, clear colour) is exactly the last
+// rendered one's is not rendered again. A back buffer's content after a swap is undefined in
+// general, so the picture is kept in the draw-area framebuffer and copied into the window; on
+// a software renderer that copy costs a third of a core at 60 frames a second, so there, if a
+// probe at start-up shows that a swap copies the back buffer out and leaves it as it was (as
+// Mesa's software renderer does on X11), an unchanged frame leaves the back buffer alone.
 #pragma once
 
 #include <cstdint>
+#include <functional>
 #include <memory>
 #include <string>
 
@@ -37,8 +50,26 @@ class GlRenderer {
   // software renderer keeps it (other drivers need not).
   bool ReadDrawArea(int x, int y, int width, int height, std::uint8_t* rgba) const;
 
+  // For the benchmark only: see GlModelRenderer::SetNearestFirst.
+  void SetNearestFirst(bool on) { models_.SetNearestFirst(on); }
+
+  // With the window's framebuffer current and nothing shown yet: swaps twice (through `swap`)
+  // to learn whether the back buffer keeps its picture after a swap. Only on a software
+  // renderer; elsewhere the kept picture is copied from the draw-area framebuffer.
+  void ProbeKeptBackBuffer(const std::function<void()>& swap);
+  // For tests: behave as where a swap loses the back buffer's picture (graphics hardware).
+  void ForgetKeptBackBuffer() { backBufferKept_ = false; }
+
+  // Frames rendered so far, frames shown again from the kept picture not counted.
+  std::uint64_t RenderedFrames() const { return renderedFrames_; }
+  // Samples per pixel of the scene; 0 when it is drawn single-sampled.
+  int Samples() const { return samples_; }
+
  private:
   void ScaleIntoWindow(int windowWidth, int windowHeight);
+  void CreateMultisampleBuffers();
+  bool SameAsKept(const FrameScene& scene) const;
+  void Keep(const FrameScene& scene);
 
   unsigned framebuffer_ = 0;
   unsigned colourBuffer_ = 0;
@@ -48,6 +79,22 @@ class GlRenderer {
   bool nearestFilter_ = true;
   bool windowHasDepth_ = false;  // the window has a 24-bit depth buffer to draw into
   bool drawnToWindow_ = false;   // the last frame went straight into the window
+  // Multisampled colour and depth of the draw-area size, resolved into framebuffer_.
+  int samples_ = 0;
+  unsigned multisampleFramebuffer_ = 0;
+  unsigned multisampleColour_ = 0;
+  unsigned multisampleDepth_ = 0;
+  // The last rendered scene, to tell an unchanged frame; its lists are copied into capacity
+  // that only grows.
+  FrameScene keptScene_;
+  DrawList keptList_;
+  std::uint32_t keptGeneration_ = 0;
+  bool kept_ = false;
+  bool software_ = false;        // the OpenGL implementation runs on the processor
+  bool backBufferKept_ = false;  // a swap leaves the back buffer's picture in place
+  int shownWidth_ = 0;           // the window size the last picture was shown at
+  int shownHeight_ = 0;
+  std::uint64_t renderedFrames_ = 0;
   GlModelRenderer models_;
   std::unique_ptr<GlOverlay> overlay_;  // overlay: world lines and screen text
 };

@@ -83,6 +83,7 @@ class SdlDevice final : public SystemDevice {
       Shutdown();
       return false;
     }
+    renderer_->ProbeKeptBackBuffer([this] { SDL_GL_SwapWindow(window_); });
     StartSound();
     gamepads_.Start();
     SeedFromClock();
@@ -244,10 +245,36 @@ std::unique_ptr<Device> CreateSdlDevice() {
   return std::make_unique<SdlDevice>();
 }
 
-bool ReadDrawArea(Device& device, int x, int y, int width, int height, std::uint8_t* rgba) {
+namespace {
+
+// The renderer of `device` when it is an open SDL device.
+GlRenderer* RendererOf(Device& device) {
   auto* sdl = dynamic_cast<SdlDevice*>(&device);
-  if (sdl == nullptr || sdl->Renderer() == nullptr) return false;
-  return sdl->Renderer()->ReadDrawArea(x, y, width, height, rgba);
+  return sdl != nullptr ? sdl->Renderer() : nullptr;
+}
+
+}  // namespace
+
+bool ReadDrawArea(Device& device, int x, int y, int width, int height, std::uint8_t* rgba) {
+  GlRenderer* renderer = RendererOf(device);
+  return renderer != nullptr && renderer->ReadDrawArea(x, y, width, height, rgba);
+}
+
+bool SetNearestFirst(Device& device, bool on) {
+  GlRenderer* renderer = RendererOf(device);
+  if (renderer != nullptr) renderer->SetNearestFirst(on);
+  return renderer != nullptr;
+}
+
+bool ForgetKeptBackBuffer(Device& device) {
+  GlRenderer* renderer = RendererOf(device);
+  if (renderer != nullptr) renderer->ForgetKeptBackBuffer();
+  return renderer != nullptr;
+}
+
+std::uint64_t RenderedFrames(Device& device) {
+  GlRenderer* renderer = RendererOf(device);
+  return renderer != nullptr ? renderer->RenderedFrames() : 0;
 }
 
 }  // namespace platform

@@ -1,5 +1,6 @@
 // Fuzz target for the model-file parser: any bytes must end in a mesh or an error, and a mesh
-// must be self-consistent (every index names a vertex, every part a material).
+// must be self-consistent (every index names a vertex, every part a material, the objects'
+// triangle counts add up to the mesh's).
 #include <cstddef>
 #include <cstdint>
 #include <string>
@@ -32,6 +33,10 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   std::string error;
   if (platform::ParseMqo(text, "fuzz", &model, &error)) {
     if (!Consistent(model.mesh)) __builtin_trap();
+    // The objects' triangle counts (what mqo-info reports) are what the mesh holds.
+    std::size_t triangles = 0;
+    for (const platform::MqoObjectInfo& object : model.objects) triangles += object.triangleCount;
+    if (triangles * 3 != model.mesh.indices.size()) __builtin_trap();
   } else if (error.empty() || !model.mesh.vertices.empty()) {
     __builtin_trap();  // a failure must say why and leave nothing behind
   }
