@@ -8,10 +8,11 @@
 #include <cstring>
 #include <string>
 
-#include "platform/sdl_gl/gl_renderer.h"
 #include "platform/music_volume.h"
-#include "platform/sdl_gl/sdl_keymap.h"
 #include "platform/sdl_gl/display_connection.h"
+#include "platform/sdl_gl/gl_renderer.h"
+#include "platform/sdl_gl/sdl_keymap.h"
+#include "platform/sdl_gl/timer_resolution.h"
 
 namespace platform {
 
@@ -226,6 +227,8 @@ class SdlDevice final : public SystemDevice {
   bool quit_ = false;
   Mix_Music* music_ = nullptr;
   int volume_ = 255;
+  // Millisecond sleeps end on time for as long as the device lives.
+  FinestTimerResolution timerResolution_;
 };
 
 }  // namespace
