@@ -36,5 +36,5 @@ cp /usr/share/doc/mingw-w64-x86-64-dev/copyright "$stage/licenses/mingw-w64-runt
 cp /usr/share/doc/gcc-mingw-w64-base/copyright "$stage/licenses/gcc-runtime.txt"
 sed 's/$/\r/' "$top/tools/windows-readme.txt" >"$stage/README.txt"
 (cd "$stage" && find . -type f | sed 's|^\./||' | LC_ALL=C sort |
-  zip -q -X -D "$build/puchimeran-windows-x64.zip" -@)
+  LC_ALL=C.UTF-8 zip -q -X -D -UN=UTF8 "$build/puchimeran-windows-x64.zip" -@)
 echo "$build/puchimeran-windows-x64.zip: $(du -k "$build/puchimeran-windows-x64.zip" | cut -f1) KiB"

@@ -25,7 +25,34 @@ done
 key=$(IFS=+; echo "${versions[*]}")
 cache=${PUCHIMERAN_CACHE:-${XDG_CACHE_HOME:-$HOME/.cache}/puchimeran}
 prefix=$cache/windows-x64-r$recipe-$key
+
+# pkg-config files for what the game links, as a static link needs them: SDL2's without its
+# SDL_main entry (the game has its own main and picks the window subsystem itself), and the
+# add-on libraries', which their CMake builds install only on some systems. Quick and the same
+# every time, so it also runs on a cached prefix.
+write_pkg_config_files() {
+  local dir=$prefix/lib/pkgconfig name requires
+  sed -i -e 's/ *-lmingw32 -mwindows -lSDL2main//g' -e 's/ *-Dmain=SDL_main//' "$dir/sdl2.pc"
+  for name in SDL2_ttf SDL2_mixer SDL2_image; do
+    requires=sdl2
+    [ $name = SDL2_ttf ] && requires="sdl2 freetype2"
+    cat >"$dir/$name.pc" <<PC
+prefix=$prefix
+libdir=\${prefix}/lib
+includedir=\${prefix}/include
+
+Name: $name
+Description: $name, static, for Windows
+Version: 0
+Requires: $requires
+Libs: -L\${libdir} -l$name
+Cflags: -I\${includedir}/SDL2
+PC
+  done
+}
+
 if [ -f "$prefix/.complete" ]; then
+  write_pkg_config_files
   echo "$prefix"
   exit 0
 fi
@@ -125,5 +152,6 @@ cp "$work/libsdl2-image/LICENSE.txt" "$prefix/licenses/SDL2_image.txt"
 cp "$work/freetype/docs/FTL.TXT" "$prefix/licenses/FreeType.txt"
 cp "$work/libepoxy/COPYING" "$prefix/licenses/libepoxy.txt"
 printf '%s\n' "${versions[@]}" >"$prefix/debian-sources.txt"
+write_pkg_config_files
 touch "$prefix/.complete"
 echo "$prefix"

@@ -194,8 +194,9 @@ bool GlOverlay::OpenFont(int pixelSize) {
   }
   if (font_ == nullptr || edgeFont_ == nullptr) {
     std::fprintf(stderr,
-                 "puchimeran: no Japanese Gothic font was found (install "
-                 "fonts-ipafont-gothic); the screen text is not shown\n");
+                 "puchimeran: no Japanese Gothic font was found (%s); the screen text is not "
+                 "shown\n",
+                 kMissingFontAdvice);
     fontMissing_ = true;
     return false;
   }

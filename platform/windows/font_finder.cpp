@@ -70,6 +70,8 @@ FontFace Face(const std::wstring& path, const Candidate& candidate) {
 
 }  // namespace
 
+const char* const kMissingFontAdvice = "fonts\\ipag.ttf belongs beside puchimeran.exe";
+
 FontFace FindJapaneseGothicFace() {
   // The system's fonts, then the ones a user installed for themselves (Windows 10 and later).
   const std::wstring folders[] = {

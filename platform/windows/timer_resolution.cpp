@@ -1,8 +1,9 @@
 // The multimedia timer's finest period, held from the device's start to its end.
 #include "platform/sdl_gl/timer_resolution.h"
 
-#include <timeapi.h>
 #include <windows.h>
+// After windows.h, which it needs.
+#include <mmsystem.h>
 
 namespace platform {
 

@@ -150,11 +150,11 @@ TEST(ShiftJis, GivesTheSameBytesOnEverySystem) {
       {"a\u0080b", "a?b"},                // mapped by Windows alone
       {"a\uf8f0b", "a?b"},
       {"aéb", "a?b"},                      // no Shift-JIS form
-      {"a\xc0\xafb", "a?b"},                // overlong form
-      {"a\xed\xa0\x80b", "a?b"},            // a surrogate
+      {"a\xc0\xaf" "b", "a?b"},            // overlong form
+      {"a\xed\xa0\x80" "b", "a?b"},        // a surrogate
       {"a\xe3\x81", "a?"},                  // cut short
-      {"a\x80\x80b", "a?b"},                // stray continuation bytes
-      {"a\xe3\x81\x82\x80b", "a\x82\xa0?b"},     // one after a whole character
+      {"a\x80\x80" "b", "a?b"},            // stray continuation bytes
+      {"a\xe3\x81\x82\x80" "b", "a\x82\xa0?b"}, // one after a whole character
   };
   // clang-format on
   for (const Case& c : cases) EXPECT_EQ(platform::ToShiftJis(c.utf8), c.shiftJis) << c.utf8;
