@@ -4,13 +4,24 @@
 // characters the two tables treat differently are settled here the way iconv does.
 #include "platform/text_encoding.h"
 
+#include <fcntl.h>
+#include <io.h>
 #include <windows.h>
+
+#include <cstdio>
 
 namespace platform {
 
 namespace {
 
 constexpr UINT kShiftJisCodePage = 932;
+
+// The log lines reach standard output byte for byte, with the CR LF they are written with: in
+// the C runtime's text mode each LF would gain a second CR.
+const bool kStandardOutputBinary = [] {
+  _setmode(_fileno(stdout), _O_BINARY);
+  return true;
+}();
 
 struct OneWay {
   char32_t codePoint;
