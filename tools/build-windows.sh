@@ -35,6 +35,14 @@ cp /usr/share/doc/fonts-ipafont-gothic/Readme_IPAfont00303.txt "$stage/licenses/
 cp /usr/share/doc/mingw-w64-x86-64-dev/copyright "$stage/licenses/mingw-w64-runtime.txt"
 cp /usr/share/doc/gcc-mingw-w64-base/copyright "$stage/licenses/gcc-runtime.txt"
 sed 's/$/\r/' "$top/tools/windows-readme.txt" >"$stage/README.txt"
-(cd "$stage" && find . -type f | sed 's|^\./||' | LC_ALL=C sort |
-  LC_ALL=C.UTF-8 zip -q -X -D -UN=UTF8 "$build/puchimeran-windows-x64.zip" -@)
+# Names are stored as UTF-8 with the zip's UTF-8 flag set (Python's zipfile does that; Info-ZIP's
+# zip leaves it unset here), so Windows unpacks data/'s Japanese file name as it is.
+python3 - "$stage" "$build/puchimeran-windows-x64.zip" <<'PY'
+import os, sys, zipfile
+stage, target = sys.argv[1], sys.argv[2]
+files = sorted(os.path.relpath(os.path.join(d, f), stage) for d, _, fs in os.walk(stage) for f in fs)
+with zipfile.ZipFile(target, "w", zipfile.ZIP_DEFLATED, compresslevel=9) as archive:
+    for name in files:
+        archive.write(os.path.join(stage, name), name)
+PY
 echo "$build/puchimeran-windows-x64.zip: $(du -k "$build/puchimeran-windows-x64.zip" | cut -f1) KiB"

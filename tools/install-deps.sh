@@ -17,9 +17,9 @@ test_packages=(
 
 # The Windows release (tools/build-windows.sh): the mingw-w64 cross compilers, the build tools of
 # the libraries cross-built from Debian's sources (those sources need a deb-src entry, added
-# below), the free Japanese Gothic font shipped in the zip and zip itself.
+# below), the free Japanese Gothic font shipped in the zip, and Python to write the zip.
 windows_packages=(gcc-mingw-w64-x86-64-posix g++-mingw-w64-x86-64-posix binutils-mingw-w64-x86-64 mingw-w64-x86-64-dev
-  cmake ninja-build meson pkg-config libglm-dev fonts-ipafont-gothic zip)
+  cmake ninja-build meson pkg-config libglm-dev fonts-ipafont-gothic python3)
 # Running the Windows build in the tests: Wine (64-bit) on Xvfb.
 windows_test_packages=(wine wine64 unzip g++ libx11-dev xvfb xauth xdotool x11-utils imagemagick)
 

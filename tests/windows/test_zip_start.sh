@@ -37,6 +37,13 @@ cleanup() {
   true
 }
 trap cleanup EXIT
+# Windows reads a name as UTF-8 only when the zip says so (else the music's name comes out
+# garbled and the game plays silently).
+python3 - "$zip" <<'PY' || fail "a non-ASCII name in the zip lacks the UTF-8 flag"
+import sys, zipfile
+sys.exit(any(not name.filename.isascii() and not name.flag_bits & 0x800
+             for name in zipfile.ZipFile(sys.argv[1]).infolist()))
+PY
 unzip -q "$zip" -d game
 cd game
 [ -f puchimeran.exe ] && [ -d data ] || fail "the zip has no puchimeran.exe beside data/"
