@@ -16,4 +16,7 @@ struct FontFace {
 // face that covers Japanese. An empty file when no installed face covers Japanese.
 FontFace FindJapaneseGothicFace();
 
+// What the player can do when no face was found, for the message that says so.
+extern const char* const kMissingFontAdvice;
+
 }  // namespace platform

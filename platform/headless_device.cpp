@@ -5,6 +5,8 @@
 #include <limits>
 #include <utility>
 
+#include "platform/utf8_path.h"
+
 namespace platform {
 
 HeadlessDevice::HeadlessDevice() : random_(20261216) {}
@@ -76,7 +78,7 @@ void HeadlessDevice::ReadKeyboard(std::uint8_t out[kKeyCount]) {
 
 bool HeadlessDevice::PlayMusic(const std::string& path) {
   std::error_code error;
-  if (!std::filesystem::is_regular_file(path, error)) return false;
+  if (!std::filesystem::is_regular_file(PathFromUtf8(path), error)) return false;
   musicPlaying = true;
   ++musicPlays;
   return true;

@@ -14,6 +14,8 @@
 #include <unordered_map>
 #include <utility>
 
+#include "platform/utf8_path.h"
+
 namespace platform {
 
 namespace {
@@ -668,7 +670,7 @@ bool LoadMqoFile(const std::string& path, MqoModel* model, std::string* error) {
   namespace fs = std::filesystem;
   if (error != nullptr) error->clear();
   std::error_code code;
-  const fs::path file(path);
+  const fs::path file = PathFromUtf8(path);
   if (!fs::is_regular_file(file, code)) {
     if (error != nullptr) *error = "no such file";
     return false;
@@ -685,7 +687,7 @@ bool LoadMqoFile(const std::string& path, MqoModel* model, std::string* error) {
     if (error != nullptr) *error = "unreadable file";
     return false;
   }
-  return ParseMqo(text, file.parent_path().string(), model, error);
+  return ParseMqo(text, Utf8FromPath(file.parent_path()), model, error);
 }
 
 }  // namespace platform

@@ -21,10 +21,49 @@ linux_packages=(
   desktop-file-utils appstream dpkg-dev file lintian librsvg2-bin evilwm
 )
 
+# The Windows release (tools/build-windows.sh): the mingw-w64 cross compilers, the build tools of
+# the libraries cross-built from Debian's sources (those sources need a deb-src entry, added
+# below), the free Japanese Gothic font shipped in the zip, and Python to write the zip.
+windows_packages=(gcc-mingw-w64-x86-64-posix g++-mingw-w64-x86-64-posix binutils-mingw-w64-x86-64 mingw-w64-x86-64-dev
+  cmake ninja-build meson pkg-config libglm-dev fonts-ipafont-gothic python3)
+# Running the Windows build in the tests: Wine (64-bit) on Xvfb.
+windows_test_packages=(wine wine64 unzip g++ libx11-dev xvfb xauth xdotool x11-utils imagemagick)
+
 packages=("${play_packages[@]}")
-if [ "${1:-play}" = test ]; then packages+=("${test_packages[@]}"); fi
-if [ "${1:-play}" = test ]; then packages+=("${linux_packages[@]}"); fi
 mode=${1:-play}
+case "$mode" in
+  test) packages+=("${test_packages[@]}" "${linux_packages[@]}" "${windows_packages[@]}" "${windows_test_packages[@]}") ;;
+  windows) packages=("${windows_packages[@]}") ;;
+  windows-test) packages=("${windows_packages[@]}" "${windows_test_packages[@]}") ;;
+esac
+
+# The Windows libraries are built from Debian's source packages: add a deb-src entry for every
+# deb entry of the system's sources when there is none yet.
+need_deb_src=0
+case "${1:-play}" in test | windows*) need_deb_src=1 ;; esac
+deb_src_file=/etc/apt/sources.list.d/puchimeran-deb-src.sources
+if [ $need_deb_src = 1 ] && ! grep -qsE '^(deb-src|Types:.*deb-src)' /etc/apt/sources.list \
+  /etc/apt/sources.list.d/*.list /etc/apt/sources.list.d/*.sources; then
+  if [ "$(id -u)" -ne 0 ]; then
+    echo "No deb-src entry in the apt sources: add one as root (see tools/install-deps.sh)" >&2
+    exit 1
+  fi
+  {
+    # deb822 files: the same stanzas with Types: deb-src.
+    for file in /etc/apt/sources.list.d/*.sources; do
+      [ -e "$file" ] || continue
+      sed -n '/./,$p' "$file" | awk -v RS= -v ORS='\n\n' '/(^|\n)Types:[^\n]*[ \t]deb([ \t]|\n|$)/ {
+        sub(/(^|\n)Types:[^\n]*/, (substr($0, 1, 6) == "Types:" ? "" : "\n") "Types: deb-src"); print }'
+    done
+    # One-line files: "deb ..." lines as deb822 stanzas.
+    cat /etc/apt/sources.list /etc/apt/sources.list.d/*.list 2>/dev/null |
+      awk '$1 == "deb" { i = 2; opts = ""; if ($2 ~ /^\[/) { while ($i !~ /\]$/) i++; i++ }
+             printf "Types: deb-src\nURIs: %s\nSuites: %s\nComponents:", $i, $(i + 1)
+             for (j = i + 2; j <= NF; j++) printf " %s", $j; printf "\n\n" }'
+  } >"$deb_src_file"
+  echo "Added deb-src entries: $deb_src_file"
+  apt-get -o DPkg::Lock::Timeout=900 update -qq
+fi
 
 missing=()
 for package in "${packages[@]}"; do

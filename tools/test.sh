@@ -3,7 +3,9 @@
 #   1. the plain build (build-test/): every test;
 #   2. the sanitized build (build-sanitize/): the same suite with AddressSanitizer and
 #      UndefinedBehaviorSanitizer, the first report ending the test that made it;
-#   3. the model loader under libFuzzer (build-fuzz/) for a minute, from the seed models.
+#   3. the Windows build (build-windows/): the unit tests under Wine, the release zip's imports
+#      and a start of the unpacked zip under Wine on Xvfb;
+#   4. the model loader under libFuzzer (build-fuzz/) for a minute, from the seed models.
 set -euo pipefail
 top=$(cd "$(dirname "$0")/.." && pwd)
 jobs=$(nproc)
@@ -32,6 +34,9 @@ cmake --build "$top/build-sanitize" -j "$jobs"
   ASAN_OPTIONS=$ASAN_OPTIONS:detect_leaks=0 ctest --output-on-failure -j "$jobs" -L window |
     tee -a "$results"
 )
+
+echo "== Windows build under Wine"
+bash "$top/tools/test-windows.sh" | tee -a "$results"
 
 echo "== fuzzing the model loader"
 bash "$top/tools/fuzz.sh" 60

@@ -57,6 +57,8 @@ FontFace Match(FcConfig* config, const char* patternText, Accept accept) {
 
 }  // namespace
 
+const char* const kMissingFontAdvice = "install fonts-ipafont-gothic";
+
 FontFace FindJapaneseGothicFace() {
   FcConfig* config = FcInitLoadConfigAndFonts();
   if (config == nullptr) return {};

@@ -192,9 +192,8 @@ bool GlOverlay::OpenFont(int pixelSize) {
     edgeFont_ = TTF_OpenFontIndex(face.file.c_str(), pixelSize, face.index);
   }
   if (font_ == nullptr || edgeFont_ == nullptr) {
-    KitMessage(
-        "no Japanese Gothic font was found (install fonts-ipafont-gothic); the screen text is not "
-        "shown");
+    KitMessage("no Japanese Gothic font was found (%s); the screen text is not shown",
+               kMissingFontAdvice);
     fontMissing_ = true;
     return false;
   }

@@ -14,6 +14,7 @@
 #include "platform/sdl_gl/sdl_full_screen.h"
 #include "platform/sdl_gl/sdl_gamepad.h"
 #include "platform/sdl_gl/sdl_keymap.h"
+#include "platform/sdl_gl/timer_resolution.h"
 
 namespace platform {
 
@@ -237,6 +238,8 @@ class SdlDevice final : public SystemDevice {
   Mix_Music* music_ = nullptr;
   Gamepads gamepads_;
   int volume_ = 255;
+  // Millisecond sleeps end on time for as long as the device lives.
+  FinestTimerResolution timerResolution_;
 };
 
 }  // namespace

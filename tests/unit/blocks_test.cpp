@@ -130,6 +130,27 @@ TEST_F(Blocks, BurstPiecesSitOnTheGridAndTakeSixDrawsEachInOrder) {
   EXPECT_EQ(block.position, at);
 }
 
+// The grid is 3 × 0.4 + (x − 1), each step rounded to single precision: for a block at x = −0.2
+// the fourth column sits at exactly 0. A fused multiply-add (one rounding, as compilers may
+// contract it on ARM or with -march=native) would put it at −2.98e-8 instead: every build
+// computes unfused, so every build plays the same game.
+TEST_F(Blocks, BurstGridRoundsTheProductBeforeTheSum) {
+  // The block advances 0.2 in the update that bursts it: at z = 0 it bursts at z = −0.2 too.
+  SpentBlock(0, Vector{-0.2f, -0.2f, 0.0f});
+  g_blocks->Update();
+  // -1.2, -0.8, -0.4, 0, 0.4 as single-precision sums.
+  const float expected[5] = {-0x1.333334p+0f, -0x1.99999cp-1f, -0x1.99999cp-2f, 0.0f,
+                             0x1.999998p-2f};
+  for (int i = 0; i < 5; ++i) {
+    SCOPED_TRACE(testing::Message() << "column " << i);
+    // Pieces (i, i, i): the same step on every axis.
+    const BodyRecord& piece = g_debris->records[static_cast<std::size_t>(i * 25 + i * 5 + i)];
+    EXPECT_EQ(piece.position.x, expected[i]);
+    EXPECT_EQ(piece.position.y, expected[i]);
+    EXPECT_EQ(piece.position.z, expected[i]);
+  }
+}
+
 TEST_F(Blocks, ANearlyFullDebrisPoolGivesTheFirstPiecesTheFreeRecords) {
   MarkAllDebrisActive();
   const std::size_t free[] = {10, 5000, 15999};

@@ -9,6 +9,7 @@
 
 #include "app/clock.h"
 #include "app/key_codes.h"
+#include "platform/utf8_path.h"
 #include "play/game_rules.h"
 #include "play/game_state.h"
 #include "play_fixture.h"
@@ -149,7 +150,9 @@ TEST_F(GameRules, TheEndRaisesTheHighScoreOnlyWhenBeaten) {
 TEST_F(GameRules, MusicRestartsAtEachGameAndPlaysOnQuieterAfterIt) {
   namespace fs = std::filesystem;
   fs::create_directories("data");
-  { std::ofstream("data/Glass_harbor_lights_by_NIMBLO☆ROOK.mp3") << "ID3"; }
+  // The name is UTF-8 text, as the game gives it (a plain char path would be read in the
+  // system's code page on Windows).
+  { std::ofstream(platform::PathFromUtf8(kMusicPath)) << "ID3"; }
   StartGame();
   EXPECT_TRUE(device->musicPlaying);
   EXPECT_EQ(device->musicPlays, 1);
@@ -161,7 +164,7 @@ TEST_F(GameRules, MusicRestartsAtEachGameAndPlaysOnQuieterAfterIt) {
   EXPECT_EQ(device->musicStops, 1);
   EXPECT_EQ(device->musicPlays, 2);
   EXPECT_EQ(device->musicVolume, 64);
-  fs::remove("data/Glass_harbor_lights_by_NIMBLO☆ROOK.mp3");
+  fs::remove(platform::PathFromUtf8(kMusicPath));
   std::error_code notEmpty;
   fs::remove("data", notEmpty);  // only if this test made it
 

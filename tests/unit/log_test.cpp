@@ -142,4 +142,34 @@ TEST(ShiftJis, ConvertsTheGameTextsAndReplacesWhatItCannot) {
             "a?b");
 }
 
+// The Windows build converts through the system's code page 932 and Linux through iconv: both
+// give these bytes. The table holds the code page's own extensions, the characters whose forms
+// differ between the two converters' tables, and malformed UTF-8.
+TEST(ShiftJis, GivesTheSameBytesOnEverySystem) {
+  struct Case {
+    const char* utf8;
+    const char* shiftJis;
+  };
+  // clang-format off
+  const Case cases[] = {
+      {"ｱ", "\xb1"},                     // single-byte katakana
+      {"①㈱ⅰ∑", "\x87\x40\x87\x8a\xfa\x40\x87\x94"},  // the code page's extensions
+      {"髙", "\xfb\xfc"},
+      {"～－∥￢", "\x81\x60\x81\x7c\x81\x61\x81\xca"},
+      {"¢£¥¬", "\x81\x91\x81\x92\x5c\x81\xca"},        // look-alikes iconv maps
+      {"—‖‾−〜", "\x81\x5c\x81\x61\x7e\x81\x7c\x81\x60"},
+      {"\\~", "\\~"},
+      {"a\u0080b", "a?b"},                // mapped by Windows alone
+      {"a\uf8f0b", "a?b"},
+      {"aéb", "a?b"},                      // no Shift-JIS form
+      {"a\xc0\xaf" "b", "a?b"},            // overlong form
+      {"a\xed\xa0\x80" "b", "a?b"},        // a surrogate
+      {"a\xe3\x81", "a?"},                  // cut short
+      {"a\x80\x80" "b", "a?b"},            // stray continuation bytes
+      {"a\xe3\x81\x82\x80" "b", "a\x82\xa0?b"}, // one after a whole character
+  };
+  // clang-format on
+  for (const Case& c : cases) EXPECT_EQ(platform::ToShiftJis(c.utf8), c.shiftJis) << c.utf8;
+}
+
 }  // namespace
