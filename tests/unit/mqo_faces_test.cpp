@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "platform/mqo_loader.h"
+#include "platform/utf8_path.h"
 
 namespace {
 
@@ -228,14 +229,14 @@ TEST(MqoFaces, NamesAreShiftJisUnlessTheFileSaysUtf8) {
                         "\tface 1 {\n\t\t3 V(0 1 2) M(0)\n\t}\n}\nEof\n");
     MqoModel model;
     std::string error;
-    ASSERT_TRUE(platform::LoadMqoFile(file.string(), &model, &error)) << error;
+    ASSERT_TRUE(platform::LoadMqoFile(platform::Utf8FromPath(file), &model, &error)) << error;
     EXPECT_EQ(model.mesh.materials[0].name, expected[i][0]);
     EXPECT_EQ(model.objects[0].name, expected[i][1]);
+    // The path is UTF-8 text on every system (Windows separators may differ in form only).
     const std::string texture = model.mesh.materials[0].texturePath;
-    EXPECT_EQ(texture, (TestFolder() / "").string() + expected[i][2]);
-    if (i < 2) {
-      EXPECT_TRUE(std::filesystem::exists(std::filesystem::path(texture))) << texture;
-    }
+    const std::filesystem::path found = platform::PathFromUtf8(texture);
+    EXPECT_EQ(found, TestFolder() / platform::PathFromUtf8(expected[i][2])) << texture;
+    if (i < 2) EXPECT_TRUE(std::filesystem::exists(found)) << texture;
   }
   std::filesystem::remove_all(TestFolder());
 }
