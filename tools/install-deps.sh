@@ -1,7 +1,7 @@
 #!/usr/bin/env bash
 # Installs the Debian packages the game needs: `play` to build and run it, `test` for the test
-# suite and benchmarks as well. Quick when everything is there already. Needs root to install;
-# without root it names what is missing and stops.
+# suite and benchmarks as well, `web` for the browser build. Quick when everything is there
+# already. Needs root to install; without root it names what is missing and stops.
 set -euo pipefail
 
 play_packages=(
@@ -15,8 +15,13 @@ test_packages=(
   clang libclang-rt-14-dev
 )
 
+# The browser build (tools/build-web.sh) and its test in headless Chromium; dpkg-dev unpacks
+# the Debian source packages the browser's libraries are built from.
+web_packages=(emscripten fonttools dpkg-dev chromium)
+
 packages=("${play_packages[@]}")
-if [ "${1:-play}" = test ]; then packages+=("${test_packages[@]}"); fi
+if [ "${1:-play}" = test ]; then packages+=("${test_packages[@]}" "${web_packages[@]}"); fi
+if [ "${1:-play}" = web ]; then packages+=("${web_packages[@]}"); fi
 
 missing=()
 for package in "${packages[@]}"; do
