@@ -3,7 +3,8 @@
 #   1. the plain build (build-test/): every test;
 #   2. the sanitized build (build-sanitize/): the same suite with AddressSanitizer and
 #      UndefinedBehaviorSanitizer, the first report ending the test that made it;
-#   3. the model loader under libFuzzer (build-fuzz/) for a minute, from the seed models.
+#   3. the model loader under libFuzzer (build-fuzz/) for a minute, from the seed models;
+#   4. the browser build (build-web/) played in headless Chromium.
 set -euo pipefail
 top=$(cd "$(dirname "$0")/.." && pwd)
 jobs=$(nproc)
@@ -34,6 +35,9 @@ cmake --build "$top/build-sanitize" -j "$jobs"
 
 echo "== fuzzing the model loader"
 bash "$top/tools/fuzz.sh" 60
+
+echo "== browser build in headless Chromium"
+bash "$top/tools/test-web.sh" | tee -a "$results"
 
 # Any failure above has ended the script already: every ctest test and the fuzzing run passed.
 tests=$(sed -n 's/.*tests failed out of \([0-9]*\).*/\1/p' "$results" | awk '{n += $1} END {print n}')

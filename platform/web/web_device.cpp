@@ -1,5 +1,6 @@
 #include "platform/web/web_device.h"
 
+#include <SDL.h>
 #include <emscripten.h>
 
 #include <utility>
@@ -13,7 +14,11 @@ namespace {
 // Everything but the waiting goes to the SDL device unchanged.
 class WebDevice final : public Device {
  public:
-  explicit WebDevice(std::unique_ptr<Device> sdl) : sdl_(std::move(sdl)) {}
+  explicit WebDevice(std::unique_ptr<Device> sdl) : sdl_(std::move(sdl)) {
+    // SDL would also hand control back at every buffer swap; the frame's only wait is the
+    // pacing sleep, as on the desktop, so the frame period stays the desktop's.
+    SDL_SetHint(SDL_HINT_EMSCRIPTEN_ASYNCIFY, "0");
+  }
 
   std::int64_t Counter() override { return sdl_->Counter(); }
   std::int64_t CounterFrequency() override { return sdl_->CounterFrequency(); }
