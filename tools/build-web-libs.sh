@@ -6,6 +6,8 @@
 set -euo pipefail
 
 sources=(libsdl2 freetype libsdl2-ttf libsdl2-mixer libsdl2-image)
+# Part of the prefix's key with the source versions: raise it when the build options below change.
+recipe=1
 
 export NODE_PATH=/usr/share/nodejs        # emscripten's JavaScript tools need Debian's acorn
 export EMSDK_PYTHON=/usr/bin/python3
@@ -49,7 +51,7 @@ for name in "${sources[@]}"; do
   key+="$name-${version//[^A-Za-z0-9.+~-]/_}_"
 done
 emversion=$(dpkg-query -W -f='${Version}' emscripten)
-key+="emscripten-${emversion//[^A-Za-z0-9.+~-]/_}"
+key+="emscripten-${emversion//[^A-Za-z0-9.+~-]/_}_recipe-$recipe"
 cache=${PUCHIMERAN_CACHE:-${XDG_CACHE_HOME:-$HOME/.cache}/puchimeran}
 prefix=$cache/web-libs-$(printf '%s' "$key" | sha1sum | cut -c1-12)
 
@@ -81,7 +83,7 @@ mixer=$(dir_of 'libsdl2-mixer-[0-9]*')
 image=$(dir_of 'libsdl2-image-[0-9]*')
 
 jobs=$(nproc)
-common=(-DCMAKE_BUILD_TYPE=Release -DCMAKE_INSTALL_PREFIX="$prefix" -DCMAKE_PREFIX_PATH="$prefix"
+common=(-DCMAKE_BUILD_TYPE=MinSizeRel -DCMAKE_INSTALL_PREFIX="$prefix" -DCMAKE_PREFIX_PATH="$prefix"
         -DCMAKE_FIND_ROOT_PATH="$prefix" -DBUILD_SHARED_LIBS=OFF)
 build() {  # folder, cmake options...
   local dir=$1
