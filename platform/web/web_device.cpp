@@ -11,12 +11,15 @@ namespace platform {
 
 namespace {
 
-// Everything but the waiting goes to the SDL device unchanged.
+// Everything but the waiting goes to the SDL device unchanged. SleepMs and PumpMessages are the
+// only functions that hand control to the browser: the build prepares their callers for it
+// (platform/web/CMakeLists.txt).
 class WebDevice final : public Device {
  public:
   explicit WebDevice(std::unique_ptr<Device> sdl) : sdl_(std::move(sdl)) {
-    // SDL would also hand control back at every buffer swap; the frame's only wait is the
-    // pacing sleep, as on the desktop, so the frame period stays the desktop's.
+    // SDL would also hand control back at every buffer swap and in its own delays; the frame's
+    // only wait is the pacing sleep, as on the desktop, so the frame period stays the desktop's.
+    // The build relies on it (platform/web/asyncify_remove.json).
     SDL_SetHint(SDL_HINT_EMSCRIPTEN_ASYNCIFY, "0");
   }
 
