@@ -8,6 +8,7 @@
 //                 screen as usual;
 //   no WebGL2     a browser that offers no WebGL2: the page says so in words, and the log
 //                 reports the failed start.
+// Screenshots of the title and of the game are kept in $WEB_SHOTS when it names a folder.
 // Ends with a ctest-like summary line; the exit status is 0 only when every check passed.
 import { execFileSync, spawn } from 'node:child_process';
 import fs from 'node:fs';
@@ -180,7 +181,8 @@ class Page {
   // The picture as the player sees it, with the draw area's placement in it.
   async screenshot() {
     const { data } = await this.send('Page.captureScreenshot', { format: 'png' });
-    const image = decodePng(Buffer.from(data, 'base64'));
+    const png = Buffer.from(data, 'base64');
+    const image = decodePng(png);
     const geometry = await this.evaluate(`(() => {
       const canvas = document.getElementById('canvas');
       const box = canvas.getBoundingClientRect();
@@ -188,7 +190,9 @@ class Page {
                canvasHeight: canvas.height, left: box.left, top: box.top, width: box.width,
                height: box.height, ratio: devicePixelRatio };
     })()`);
-    return new Picture(image, geometry);
+    const picture = new Picture(image, geometry);
+    picture.png = png;
+    return picture;
   }
 
   // The mean and the longest frame period over the last `count` frames, in milliseconds.
@@ -308,10 +312,9 @@ class Picture {
     return Math.ceil(count * this.scale * this.scale);
   }
 
-  save(file) {
-    // Kept as raw RGBA with its size, for looking at a failure: convert -size WxH -depth 8 rgba:FILE
-    fs.writeFileSync(file, this.image.pixels);
-    return `${this.image.width}x${this.image.height}`;
+  // Kept in $WEB_SHOTS as NAME.png when that folder is given.
+  keep(name) {
+    if (process.env.WEB_SHOTS) fs.writeFileSync(path.join(process.env.WEB_SHOTS, `${name}.png`), this.png);
   }
 }
 
@@ -361,6 +364,7 @@ async function playCase(browser, url, checks) {
     await sleep(1500);
     const title = await page.screenshot();
     console.log(`  picture: draw area ${title.drawWidth}x${title.drawHeight} shown at scale ${title.scale.toFixed(3)}`);
+    title.keep('title');
     checkTitle(checks, title);
     const titlePeriods = await page.framePeriods(60);
     console.log(`  title frames: ${titlePeriods.frames}, mean period ${titlePeriods.mean.toFixed(2)} ms, longest ${titlePeriods.longest.toFixed(2)} ms`);
@@ -368,10 +372,14 @@ async function playCase(browser, url, checks) {
     await page.pressKey('c', 'KeyC', 67, 400);
     await sleep(2500);
     const playing = await page.screenshot();
+    playing.keep('playing');
     const playPeriods = await page.framePeriods(120);
     console.log(`  playing frames: ${playPeriods.frames}, mean period ${playPeriods.mean.toFixed(2)} ms, longest ${playPeriods.longest.toFixed(2)} ms`);
     checks.atLeast('remaining time row white', playing.count(0, 96, 260, 32, white), playing.scaled(200));
     checks.none('start prompt gone', playing.count(260, 96, 100, 32, white));
+    // The browser lets sound start with the key press; the music then plays in it.
+    const sound = await page.evaluate(`Module.SDL2?.audioContext?.state ?? 'none'`);
+    checks.expect('sound running after the first key press', sound === 'running', sound);
     checks.atLeast('initial main armament grey', playing.count(528, 32, 140, 32, grey, 12), playing.scaled(150));
 
     const lines = page.logLines();
