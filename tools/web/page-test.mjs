@@ -361,7 +361,7 @@ async function playCase(browser, url, checks) {
   const page = await Page.open(browser, url);
   try {
     await page.waitForLog(kMessages[4]);
-    await sleep(1500);
+    await sleep(2500);  // past the start-up, so that the frame periods below are the title's
     const title = await page.screenshot();
     console.log(`  picture: draw area ${title.drawWidth}x${title.drawHeight} shown at scale ${title.scale.toFixed(3)}`);
     title.keep('title');
