@@ -1,7 +1,7 @@
 #!/usr/bin/env bash
 # Installs the Debian packages the game needs: `play` to build and run it, `test` for the test
-# suite and benchmarks as well. Quick when everything is there already. Needs root to install;
-# without root it names what is missing and stops.
+# suite and benchmarks as well, `web` for the browser build. Quick when everything is there
+# already. Needs root to install; without root it names what is missing and stops.
 set -euo pipefail
 
 play_packages=(
@@ -29,18 +29,24 @@ windows_packages=(gcc-mingw-w64-x86-64-posix g++-mingw-w64-x86-64-posix binutils
 # Running the Windows build in the tests: Wine (64-bit) on Xvfb.
 windows_test_packages=(wine wine64 unzip g++ libx11-dev xvfb xauth xdotool x11-utils imagemagick)
 
+# The browser build (tools/build-web.sh) and its test in headless Chromium; dpkg-dev unpacks
+# the Debian source packages the browser's libraries are built from.
+web_packages=(emscripten fonttools dpkg-dev chromium)
+
 packages=("${play_packages[@]}")
 mode=${1:-play}
 case "$mode" in
-  test) packages+=("${test_packages[@]}" "${linux_packages[@]}" "${windows_packages[@]}" "${windows_test_packages[@]}") ;;
+  test) packages+=("${test_packages[@]}" "${linux_packages[@]}" "${windows_packages[@]}" "${windows_test_packages[@]}"
+        "${web_packages[@]}") ;;
+  web) packages+=("${web_packages[@]}") ;;
   windows) packages=("${windows_packages[@]}") ;;
   windows-test) packages=("${windows_packages[@]}" "${windows_test_packages[@]}") ;;
 esac
 
-# The Windows libraries are built from Debian's source packages: add a deb-src entry for every
+# The Windows and browser libraries are built from Debian's source packages: add a deb-src entry for every
 # deb entry of the system's sources when there is none yet.
 need_deb_src=0
-case "${1:-play}" in test | windows*) need_deb_src=1 ;; esac
+case "$mode" in test | windows* | web) need_deb_src=1 ;; esac
 deb_src_file=/etc/apt/sources.list.d/puchimeran-deb-src.sources
 if [ $need_deb_src = 1 ] && ! grep -qsE '^(deb-src|Types:.*deb-src)' /etc/apt/sources.list \
   /etc/apt/sources.list.d/*.list /etc/apt/sources.list.d/*.sources; then

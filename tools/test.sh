@@ -5,7 +5,9 @@
 #      UndefinedBehaviorSanitizer, the first report ending the test that made it;
 #   3. the Windows build (build-windows/): the unit tests under Wine, the release zip's imports
 #      and a start of the unpacked zip under Wine on Xvfb;
-#   4. the model loader under libFuzzer (build-fuzz/) for a minute, from the seed models.
+#   4. the model loader under libFuzzer (build-fuzz/) for a minute, from the seed models;
+#   5. the desktop entry, metainfo and Debian package of the Linux install;
+#   6. the browser build (build-web/) played in headless Chromium.
 set -euo pipefail
 top=$(cd "$(dirname "$0")/.." && pwd)
 jobs=$(nproc)
@@ -45,6 +47,9 @@ bash "$top/tools/fuzz.sh" 60
 # Debian package built in build-package/ and looked over by lintian.
 echo "== desktop entry, metainfo and Debian package"
 bash "$top/tools/check-install.sh" "$top/build-test" | tee -a "$results"
+
+echo "== browser build in headless Chromium"
+bash "$top/tools/test-web.sh" | tee -a "$results"
 
 # Any failure above has ended the script already: every ctest test and the fuzzing run passed.
 tests=$(sed -n 's/.*tests failed out of \([0-9]*\).*/\1/p' "$results" | awk '{n += $1} END {print n}')

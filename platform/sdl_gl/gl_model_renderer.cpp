@@ -6,7 +6,7 @@
 
 #include <SDL.h>
 #include <SDL_image.h>
-#include <epoxy/gl.h>
+#include "platform/sdl_gl/gl_api.h"
 
 #include <algorithm>
 #include <cmath>
@@ -115,8 +115,8 @@ void main() {
 
 // 0 with the reason in `error` when a stage does not compile or the program does not link.
 GLuint LinkProgram(bool textured, std::string* error) {
-  const char* header = textured ? "#version 330 core\n#define TEXTURED 1\n"
-                                : "#version 330 core\n#define TEXTURED 0\n";
+  const char* header = textured ? PUCHIMERAN_GLSL_VERSION "#define TEXTURED 1\n"
+                                : PUCHIMERAN_GLSL_VERSION "#define TEXTURED 0\n";
   return LinkShaderProgram(header, kVertexShader, kFragmentShader, "the model", error);
 }
 

@@ -2,7 +2,7 @@
 
 #include <SDL.h>
 #include <SDL_ttf.h>
-#include <epoxy/gl.h>
+#include "platform/sdl_gl/gl_api.h"
 
 #include <glm/gtc/type_ptr.hpp>
 
@@ -15,7 +15,7 @@ namespace platform {
 
 namespace {
 
-constexpr const char* kLineVertexShader = R"(#version 330 core
+constexpr const char* kLineVertexShader = PUCHIMERAN_GLSL_VERSION R"(
 layout(location = 0) in vec3 position;
 layout(location = 1) in vec3 colour;
 uniform mat4 transform;
@@ -25,13 +25,13 @@ void main() {
   gl_Position = transform * vec4(position, 1.0);
 })";
 
-constexpr const char* kLineFragmentShader = R"(#version 330 core
+constexpr const char* kLineFragmentShader = PUCHIMERAN_GLSL_VERSION R"(
 in vec3 lineColour;
 out vec4 fragment;
 void main() { fragment = vec4(lineColour, 1.0); })";
 
 // A quad over `rect` (x, y, width, height in pixels, y down) of a draw area of `area` pixels.
-constexpr const char* kTextVertexShader = R"(#version 330 core
+constexpr const char* kTextVertexShader = PUCHIMERAN_GLSL_VERSION R"(
 uniform vec4 rect;
 uniform vec2 area;
 out vec2 uv;
@@ -42,7 +42,7 @@ void main() {
   gl_Position = vec4(pixel.x / area.x * 2.0 - 1.0, 1.0 - pixel.y / area.y * 2.0, 0.0, 1.0);
 })";
 
-constexpr const char* kTextFragmentShader = R"(#version 330 core
+constexpr const char* kTextFragmentShader = PUCHIMERAN_GLSL_VERSION R"(
 in vec2 uv;
 uniform sampler2D glyphs;
 out vec4 fragment;

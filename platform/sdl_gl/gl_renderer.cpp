@@ -1,6 +1,6 @@
 #include "platform/sdl_gl/gl_renderer.h"
 
-#include <epoxy/gl.h>
+#include "platform/sdl_gl/gl_api.h"
 
 #include <algorithm>
 #include <cctype>

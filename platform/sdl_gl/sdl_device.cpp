@@ -2,7 +2,6 @@
 
 #include <SDL.h>
 #include <SDL_mixer.h>
-#include <epoxy/gl.h>
 
 #include <cstring>
 #include <string>
@@ -10,6 +9,7 @@
 #include "platform/kit_message.h"
 #include "platform/music_volume.h"
 #include "platform/sdl_gl/display_connection.h"
+#include "platform/sdl_gl/gl_api.h"
 #include "platform/sdl_gl/gl_renderer.h"
 #include "platform/sdl_gl/sdl_full_screen.h"
 #include "platform/sdl_gl/sdl_gamepad.h"
@@ -46,9 +46,10 @@ class SdlDevice final : public SystemDevice {
 
   bool Open(const WindowSettings& settings) override {
     if (!StartVideo()) return false;
-    SDL_GL_SetAttribute(SDL_GL_CONTEXT_MAJOR_VERSION, 3);
-    SDL_GL_SetAttribute(SDL_GL_CONTEXT_MINOR_VERSION, 3);
-    SDL_GL_SetAttribute(SDL_GL_CONTEXT_PROFILE_MASK, SDL_GL_CONTEXT_PROFILE_CORE);
+    SDL_GL_SetAttribute(SDL_GL_CONTEXT_MAJOR_VERSION, kGlContextVersion / 10);
+    SDL_GL_SetAttribute(SDL_GL_CONTEXT_MINOR_VERSION, kGlContextVersion % 10);
+    SDL_GL_SetAttribute(SDL_GL_CONTEXT_PROFILE_MASK,
+                        kGlContextIsEs ? SDL_GL_CONTEXT_PROFILE_ES : SDL_GL_CONTEXT_PROFILE_CORE);
     SDL_GL_SetAttribute(SDL_GL_DOUBLEBUFFER, 1);
     // For drawing straight into the window when it has the draw area's size.
     SDL_GL_SetAttribute(SDL_GL_DEPTH_SIZE, 24);
@@ -65,13 +66,13 @@ class SdlDevice final : public SystemDevice {
     WatchDisplayConnection(window_);
     context_ = SDL_GL_CreateContext(window_);
     if (context_ == nullptr) {
-      KitMessage("no OpenGL 3.3 core context: %s", SDL_GetError());
+      KitMessage("no " PUCHIMERAN_GL_CONTEXT_NAME " context: %s", SDL_GetError());
       Shutdown();
       return false;
     }
-    if (epoxy_gl_version() < 33) {
-      KitMessage("OpenGL 3.3 is needed, the driver offers %d.%d", epoxy_gl_version() / 10,
-                 epoxy_gl_version() % 10);
+    if (GlContextVersion() < kGlContextVersion) {
+      KitMessage(PUCHIMERAN_GL_NAME " is needed, the driver offers %d.%d", GlContextVersion() / 10,
+                 GlContextVersion() % 10);
       Shutdown();
       return false;
     }

@@ -1,0 +1,113 @@
+// The browser build's Shift-JIS conversion (platform/web/text_encoding.cpp, with the table made
+// from this machine's iconv) against the desktop's converter, iconv itself: every character of
+// the Basic Multilingual Plane, the game's log messages, and broken UTF-8. Built and run
+// natively by tools/test-web.sh; ends with a ctest-like summary line.
+#include <iconv.h>
+
+#include <cstdio>
+#include <string>
+#include <string_view>
+
+#include "platform/text_encoding.h"
+
+namespace {
+
+// The desktop's way (platform/linux/text_encoding.cpp): iconv, "?" for each bad sequence.
+std::string Iconv(std::string_view utf8) {
+  iconv_t converter = iconv_open("CP932", "UTF-8");
+  std::string out(utf8.size() * 2 + 4, '\0');
+  char* in = const_cast<char*>(utf8.data());
+  std::size_t inLeft = utf8.size();
+  char* dest = out.data();
+  std::size_t destLeft = out.size();
+  while (inLeft > 0) {
+    if (iconv(converter, &in, &inLeft, &dest, &destLeft) != static_cast<std::size_t>(-1)) break;
+    std::size_t skip = 1;
+    while (skip < inLeft && (static_cast<unsigned char>(in[skip]) & 0xC0) == 0x80) ++skip;
+    in += skip;
+    inLeft -= skip;
+    *dest++ = '?';
+    --destLeft;
+  }
+  out.resize(out.size() - destLeft);
+  iconv_close(converter);
+  return out;
+}
+
+// The desktop's way back (platform/linux/text_encoding.cpp): iconv, "?" for each bad byte.
+std::string IconvFrom(std::string_view shiftJis) {
+  iconv_t converter = iconv_open("UTF-8", "CP932");
+  std::string out(shiftJis.size() * 3 + 4, '\0');
+  char* in = const_cast<char*>(shiftJis.data());
+  std::size_t inLeft = shiftJis.size();
+  char* dest = out.data();
+  std::size_t destLeft = out.size();
+  while (inLeft > 0) {
+    if (iconv(converter, &in, &inLeft, &dest, &destLeft) != static_cast<std::size_t>(-1)) break;
+    ++in;
+    --inLeft;
+    *dest++ = '?';
+    --destLeft;
+  }
+  out.resize(out.size() - destLeft);
+  iconv_close(converter);
+  return out;
+}
+
+std::string Utf8(unsigned code) {
+  std::string s;
+  if (code < 0x80) {
+    s += static_cast<char>(code);
+  } else if (code < 0x800) {
+    s += static_cast<char>(0xC0 | code >> 6);
+    s += static_cast<char>(0x80 | (code & 0x3F));
+  } else {
+    s += static_cast<char>(0xE0 | code >> 12);
+    s += static_cast<char>(0x80 | ((code >> 6) & 0x3F));
+    s += static_cast<char>(0x80 | (code & 0x3F));
+  }
+  return s;
+}
+
+}  // namespace
+
+int main() {
+  int differences = 0;
+  const auto compare = [&](const std::string& text, const char* what) {
+    if (platform::ToShiftJis(text) == Iconv(text)) return;
+    if (++differences <= 10) std::printf("  differs: %s\n", what);
+  };
+  for (unsigned code = 1; code <= 0xFFFF; ++code) {
+    if (code >= 0xD800 && code <= 0xDFFF) continue;
+    char what[32];
+    std::snprintf(what, sizeof what, "U+%04X", code);
+    compare("a" + Utf8(code) + "b", what);
+  }
+  // clang-format off
+  const char* texts[] = {
+      "DxLib初期化中。",
+      "  このアプリケーションはダブルクリックで最大化できます。",
+      "DxLib初期化中に問題が発生しました。",
+      "\\~¥‾①Ⅰ㈱～－〜−ｱｲｳ",
+      "\xE3\x81" "A",          // a sequence cut short, then a letter
+      "\x80\x80x",             // stray continuation bytes
+      "\xF0\x9F\x98\x80 emoji",  // outside the plane, no Shift-JIS form
+      "\xC0\xAF",              // an overlong form
+      "\xED\xA0\x80z",         // an encoded surrogate
+      "\xE3",                  // a lead byte at the end
+  };
+  // clang-format on
+  for (const char* text : texts) compare(text, text);
+  // Back again: every character's Shift-JIS bytes read as iconv reads them (model file names).
+  for (unsigned code = 0x80; code <= 0xFFFF; ++code) {
+    if (code >= 0xD800 && code <= 0xDFFF) continue;
+    const std::string bytes = Iconv(Utf8(code));
+    if (bytes == "?" || platform::FromShiftJis(bytes) == IconvFrom(bytes)) continue;
+    if (++differences <= 10) std::printf("  differs back: U+%04X\n", code);
+  }
+  std::printf("  %s: the table converts as iconv does (%d differences)\n",
+              differences == 0 ? "ok" : "FAILED", differences);
+  std::printf("%d%% tests passed, %d tests failed out of 1\n", differences == 0 ? 100 : 0,
+              differences == 0 ? 0 : 1);
+  return differences == 0 ? 0 : 1;
+}
