@@ -13,6 +13,8 @@ constexpr const char* kPageFontFamily = "IPAGothic";
 
 }  // namespace
 
+const char* const kMissingFontAdvice = "the server has no fonts/gothic.ttf";
+
 FontFace FindJapaneseGothicFace() {
   struct stat info;
   if (stat(kPageFont, &info) != 0) return {};  // the server had no font: no text, as without one

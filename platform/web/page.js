@@ -26,6 +26,8 @@ function puchimeranFetch(path) {
       FS.writeFile('/' + path, new Uint8Array(bytes));
     })
     .catch(function (why) {
+      // A model or the font that is missing is named by the game itself when it reads it.
+      if (/\.(mqo|ttf)$/.test(path)) return;
       console.error('puchimeran: ' + path + ' could not be loaded from the server (' +
                     why.message + '); the game goes on without it');
     })

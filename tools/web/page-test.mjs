@@ -105,8 +105,8 @@ class Page {
     const page = new Page(browser, targetId, sessionId);
     await page.send('Runtime.enable');
     await page.send('Page.enable');
-    // Each frame clears the draw area's colour and depth once: the times of those clears give
-    // the frame period.
+    // Each frame that is drawn clears the draw area's colour and depth once: the times of those
+    // clears give the frame period (a frame unchanged from the one before is not drawn again).
     await page.send('Page.addScriptToEvaluateOnNewDocument', {
       source: `{ window.frameTimes = [];
                  const clear = WebGL2RenderingContext.prototype.clear;
@@ -203,6 +203,13 @@ class Page {
       return { frames: periods.length, mean: periods.reduce((a, b) => a + b, 0) / periods.length,
                longest: Math.max(...periods) };
     })()`);
+  }
+
+  // "N frames, mean period M ms, longest L ms" of the frames drawn lately.
+  async framePeriodText(count) {
+    const p = await this.framePeriods(count);
+    if (p.frames === 0) return 'no frame drawn (the picture did not change)';
+    return `${p.frames}, mean period ${p.mean.toFixed(2)} ms, longest ${p.longest.toFixed(2)} ms`;
   }
 
   async close() {
@@ -366,15 +373,13 @@ async function playCase(browser, url, checks) {
     console.log(`  picture: draw area ${title.drawWidth}x${title.drawHeight} shown at scale ${title.scale.toFixed(3)}`);
     title.keep('title');
     checkTitle(checks, title);
-    const titlePeriods = await page.framePeriods(60);
-    console.log(`  title frames: ${titlePeriods.frames}, mean period ${titlePeriods.mean.toFixed(2)} ms, longest ${titlePeriods.longest.toFixed(2)} ms`);
+    console.log(`  title frames: ${await page.framePeriodText(60)}`);
 
     await page.pressKey('c', 'KeyC', 67, 400);
     await sleep(2500);
     const playing = await page.screenshot();
     playing.keep('playing');
-    const playPeriods = await page.framePeriods(120);
-    console.log(`  playing frames: ${playPeriods.frames}, mean period ${playPeriods.mean.toFixed(2)} ms, longest ${playPeriods.longest.toFixed(2)} ms`);
+    console.log(`  playing frames: ${await page.framePeriodText(120)}`);
     checks.atLeast('remaining time row white', playing.count(0, 96, 260, 32, white), playing.scaled(200));
     checks.none('start prompt gone', playing.count(260, 96, 100, 32, white));
     // The browser lets sound start with the key press; the music then plays in it.
