@@ -12,31 +12,8 @@ recipe=1
 export NODE_PATH=/usr/share/nodejs        # emscripten's JavaScript tools need Debian's acorn
 export EMSDK_PYTHON=/usr/bin/python3
 
-# apt-get source needs a deb-src entry; add one mirroring the system's own deb entries.
-have_deb_src() {
-  grep -rqsE '^(Types:.*deb-src|deb-src )' /etc/apt/sources.list /etc/apt/sources.list.d/
-}
-if ! have_deb_src; then
-  if [ "$(id -u)" -ne 0 ]; then
-    echo "build-web-libs: no deb-src entry in the apt sources; run as root to add one" >&2
-    exit 1
-  fi
-  list=/etc/apt/sources.list.d/puchimeran-deb-src.sources
-  {
-    for file in /etc/apt/sources.list.d/*.sources; do
-      [ -f "$file" ] && sed 's/^Types: deb$/Types: deb-src/' "$file" && echo
-    done
-  } >"$list.tmp"
-  if ! grep -q '^Types: deb-src' "$list.tmp"; then
-    rm -f "$list.tmp"
-    list=/etc/apt/sources.list.d/puchimeran-deb-src.list
-    grep -hE '^deb ' /etc/apt/sources.list /etc/apt/sources.list.d/*.list 2>/dev/null |
-      sed 's/^deb /deb-src /' >"$list.tmp"
-  fi
-  mv "$list.tmp" "$list"
-  apt-get -o DPkg::Lock::Timeout=900 update -qq
-fi
-
+# apt-get source needs a deb-src entry: tools/install-deps.sh (run by tools/build-web.sh first)
+# adds one mirroring the system's own deb entries.
 source_version() {
   apt-cache showsrc --only-source "$1" 2>/dev/null | sed -n 's/^Version: //p' | sort -V | tail -1
 }
