@@ -10,7 +10,8 @@ bash "$top/tools/build-windows.sh" --tests
 
 WINEPREFIX=$(mktemp -d)
 export WINEPREFIX WINEDEBUG=-all WINEDLLOVERRIDES="mscoree,mshtml="
-trap 'wineserver -k 2>/dev/null; wineserver -w 2>/dev/null; rm -rf "$WINEPREFIX"' EXIT
+# The server may have gone already (it lingers a few seconds after the last program): no error.
+trap 'wineserver -k 2>/dev/null || true; wineserver -w 2>/dev/null || true; rm -rf "$WINEPREFIX"' EXIT
 # Wine makes its prefix on the first start (10-20 s): once here, not in the first test.
 wineboot -i >/dev/null 2>&1 || true
 wineserver -w 2>/dev/null || true
