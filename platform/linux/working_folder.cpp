@@ -1,14 +1,14 @@
 #include "platform/linux/working_folder.h"
-#include "platform/kit_message.h"
 
 #include <sys/stat.h>
 #include <unistd.h>
 
 #include <cerrno>
-#include <cstdio>
 #include <cstdlib>
 #include <cstring>
 #include <system_error>
+
+#include "platform/kit_message.h"
 
 // The installed data relative to the installed executable's folder (set by the build from its
 // install folders).

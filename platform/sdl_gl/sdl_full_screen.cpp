@@ -1,7 +1,6 @@
 #include "platform/sdl_gl/sdl_full_screen.h"
-#include "platform/kit_message.h"
 
-#include <cstdio>
+#include "platform/kit_message.h"
 
 namespace platform {
 

@@ -1,9 +1,9 @@
 #include "platform/sdl_gl/sdl_gamepad.h"
-#include "platform/kit_message.h"
 
 #include <algorithm>
-#include <cstdio>
 #include <string>
+
+#include "platform/kit_message.h"
 
 namespace platform {
 

@@ -7,6 +7,8 @@
 #include <set>
 #include <string>
 
+#include "tests/support/virtual_pad.h"
+
 namespace {
 
 using Keys = std::array<std::uint8_t, kKeyCount>;
@@ -48,13 +50,7 @@ class VirtualPad : public ::testing::Test {
   }
 
   void Attach() {
-    SDL_VirtualJoystickDesc desc{};
-    desc.version = SDL_VIRTUAL_JOYSTICK_DESC_VERSION;
-    desc.type = SDL_JOYSTICK_TYPE_GAMECONTROLLER;
-    desc.naxes = SDL_CONTROLLER_AXIS_MAX;
-    desc.nbuttons = SDL_CONTROLLER_BUTTON_MAX;
-    desc.name = "virtual pad";
-    index_ = SDL_JoystickAttachVirtualEx(&desc);
+    index_ = AttachVirtualPad();
     ASSERT_GE(index_, 0) << SDL_GetError();
     ASSERT_TRUE(SDL_IsGameController(index_));
     id_ = SDL_JoystickGetDeviceInstanceID(index_);

@@ -10,6 +10,7 @@
 #include "platform/kit.h"
 #include "platform/kit_context.h"
 #include "platform/sdl_gl/sdl_device.h"
+#include "tests/support/virtual_pad.h"
 
 namespace {
 
@@ -35,13 +36,7 @@ TEST(GamepadDevice, PadKeysReachTheKeySnapshotUntilThePadIsPulledOut) {
   KitSetWindowClientSize(320, 240);
   ASSERT_EQ(KitInit(), 0) << "no OpenGL window (is DISPLAY set?)";
 
-  SDL_VirtualJoystickDesc desc{};
-  desc.version = SDL_VIRTUAL_JOYSTICK_DESC_VERSION;
-  desc.type = SDL_JOYSTICK_TYPE_GAMECONTROLLER;
-  desc.naxes = SDL_CONTROLLER_AXIS_MAX;
-  desc.nbuttons = SDL_CONTROLLER_BUTTON_MAX;
-  desc.name = "virtual pad";
-  const int index = SDL_JoystickAttachVirtualEx(&desc);
+  const int index = AttachVirtualPad();
   ASSERT_GE(index, 0) << SDL_GetError();
   KitPumpMessages();  // the device opens the pad that was plugged in
   EXPECT_TRUE(Snapshot().empty());

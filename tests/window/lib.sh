@@ -122,3 +122,17 @@ enter_window_test() {
   trap 'stop_xvfb; rm -rf "$WORK"' EXIT
   cd "$WORK"
 }
+
+# Pixels of image $1 inside the rectangle x y w h within 12 % of colour $6 ("r,g,b").
+count_colour() {
+  convert "$1" -crop "${4}x${5}+${2}+${3}" +repage -fuzz 12% -fill white -opaque "rgb($6)" \
+    -fill black +opaque white -format "%[fx:int(mean*w*h+0.5)]" info:
+}
+expect_at_least() {  # name, count, minimum
+  [ "$2" -ge "$3" ] || fail "$1: $2 pixels, expected at least $3"
+  echo "ok: $1 ($2 pixels)"
+}
+expect_none() {  # name, count
+  [ "$2" -eq 0 ] || fail "$1: $2 pixels, expected none"
+  echo "ok: $1 (none)"
+}

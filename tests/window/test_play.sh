@@ -9,20 +9,6 @@ source "$here/lib.sh"
 binary=$(realpath "$1")
 data=$(realpath "$2")
 
-# Pixels of image $1 inside the rectangle x y w h within 12 % of colour $6 ("r,g,b").
-count_colour() {
-  convert "$1" -crop "${4}x${5}+${2}+${3}" +repage -fuzz 12% -fill white -opaque "rgb($6)" \
-    -fill black +opaque white -format "%[fx:int(mean*w*h+0.5)]" info:
-}
-expect_at_least() {  # name, count, minimum
-  [ "$2" -ge "$3" ] || fail "$1: $2 pixels, expected at least $3"
-  echo "ok: $1 ($2 pixels)"
-}
-expect_none() {  # name, count
-  [ "$2" -eq 0 ] || fail "$1: $2 pixels, expected none"
-  echo "ok: $1 (none)"
-}
-
 start_xvfb
 work=$(make_workdir "$data")
 shots=${PLAY_SHOTS:-$work}

@@ -11,16 +11,6 @@ source "$here/../window/lib.sh"
 zip=$(realpath "$1")
 [ -f "$zip" ] || fail "no zip at $zip (tools/build-windows.sh makes it)"
 
-# Pixels of image $1 inside the rectangle x y w h within 12 % of colour $6 ("r,g,b").
-count_colour() {
-  convert "$1" -crop "${4}x${5}+${2}+${3}" +repage -fuzz 12% -fill white -opaque "rgb($6)" \
-    -fill black +opaque white -format "%[fx:int(mean*w*h+0.5)]" info:
-}
-expect_at_least() {  # name, count, minimum
-  [ "$2" -ge "$3" ] || fail "$1: $2 pixels, expected at least $3"
-  echo "ok: $1 ($2 pixels)"
-}
-
 export WINEDEBUG=-all WINEDLLOVERRIDES="mscoree,mshtml="
 own_prefix=
 if [ -z "${WINEPREFIX:-}" ]; then
