@@ -4,6 +4,8 @@
 #include <SDL_syswm.h>
 #include <X11/Xlib.h>
 
+#include <signal.h>
+
 #include <atomic>
 
 #include "platform/kit_message.h"
@@ -43,6 +45,13 @@ void WatchDisplayConnection(SDL_Window* window) {
   XErrorHandler previous = XSetErrorHandler(OnError);
   if (previous != OnError) g_previousErrorHandler = previous;
   XSetIOErrorExitHandler(info.info.x11.display, StayAlive, nullptr);
+  // A write on the socket of a server that has gone raises SIGPIPE, whose default action ends
+  // the process before Xlib sees the error. Ignored, the write fails with EPIPE and Xlib reports
+  // the loss through OnConnectionLost like a failed read.
+  struct sigaction ignore {};
+  ignore.sa_handler = SIG_IGN;
+  sigemptyset(&ignore.sa_mask);
+  sigaction(SIGPIPE, &ignore, nullptr);
 }
 
 bool DisplayConnectionLost() {

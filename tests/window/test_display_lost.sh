@@ -13,6 +13,12 @@ work=$WORK
 pid=$!
 wait_window "$pid" >/dev/null || fail "no window appeared ($(grep -v ALSA stderr.txt | head -c 600))"
 sleep 1
+# A write on the socket of a server that has gone raises SIGPIPE; whether the game writes or reads
+# first after the loss is down to timing, so the signal is sent here as well to make that case
+# certain. It must not end the game.
+kill -PIPE "$pid"
+sleep 0.2
+kill -0 "$pid" 2>/dev/null || fail "SIGPIPE ended the game"
 kill -KILL "$XVFB_PID"
 wait "$XVFB_PID" 2>/dev/null || true
 XVFB_PID=
