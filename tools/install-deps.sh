@@ -54,19 +54,8 @@ if [ $need_deb_src = 1 ] && ! grep -qsE '^(deb-src|Types:.*deb-src)' /etc/apt/so
     echo "No deb-src entry in the apt sources: add one as root (see tools/install-deps.sh)" >&2
     exit 1
   fi
-  {
-    # deb822 files: the same stanzas with Types: deb-src.
-    for file in /etc/apt/sources.list.d/*.sources; do
-      [ -e "$file" ] || continue
-      sed -n '/./,$p' "$file" | awk -v RS= -v ORS='\n\n' '/(^|\n)Types:[^\n]*[ \t]deb([ \t]|\n|$)/ {
-        sub(/(^|\n)Types:[^\n]*/, (substr($0, 1, 6) == "Types:" ? "" : "\n") "Types: deb-src"); print }'
-    done
-    # One-line files: "deb ..." lines as deb822 stanzas.
-    cat /etc/apt/sources.list /etc/apt/sources.list.d/*.list 2>/dev/null |
-      awk '$1 == "deb" { i = 2; opts = ""; if ($2 ~ /^\[/) { while ($i !~ /\]$/) i++; i++ }
-             printf "Types: deb-src\nURIs: %s\nSuites: %s\nComponents:", $i, $(i + 1)
-             for (j = i + 2; j <= NF; j++) printf " %s", $j; printf "\n\n" }'
-  } >"$deb_src_file"
+  bash "$(dirname "$0")/deb-src-entries.sh" /etc/apt/sources.list /etc/apt/sources.list.d/*.list \
+    /etc/apt/sources.list.d/*.sources >"$deb_src_file"
   echo "Added deb-src entries: $deb_src_file"
   apt-get -o DPkg::Lock::Timeout=900 update -qq
 fi
