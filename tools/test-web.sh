@@ -11,4 +11,4 @@ echo "web: Shift-JIS conversion"
 c++ -std=c++20 -O2 -I"$top" -I"$top/build-web/gen" -o "$top/build-web/gen/shift-jis-check" \
   "$top/tools/web/shift_jis_check.cpp" "$top/platform/web/text_encoding.cpp"
 "$top/build-web/gen/shift-jis-check"
-node --experimental-websocket "$top/tools/web/page-test.mjs" "$top/build-web/site"
+node "$top/tools/web/page-test.mjs" "$top/build-web/site"

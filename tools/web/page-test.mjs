@@ -1,6 +1,6 @@
 // The browser build in headless Chromium (software WebGL2), driven through its DevTools
-// protocol with Node's own WebSocket:
-//   node --experimental-websocket tools/web/page-test.mjs SITE_FOLDER
+// protocol over a WebSocket from Debian's ws library (package node-ws):
+//   node tools/web/page-test.mjs SITE_FOLDER
 // Serves the site on 127.0.0.1 and checks, each in a fresh page:
 //   play          the title screen, a game started with [C], log lines 1, 2, 3 and 5 in the
 //                 console in order, and the same Shift-JIS bytes in the page's log file;
@@ -12,10 +12,15 @@
 // Ends with a ctest-like summary line; the exit status is 0 only when every check passed.
 import { execFileSync, spawn } from 'node:child_process';
 import fs from 'node:fs';
+import { createRequire } from 'node:module';
 import os from 'node:os';
 import path from 'node:path';
 import zlib from 'node:zlib';
 import { serve } from './serve.mjs';
+
+// Debian 12's Node.js (18) has no WebSocket client of its own; Debian's ws library is one, and is
+// found where Debian puts it whichever Node.js runs the test.
+const WebSocket = createRequire(import.meta.url)('/usr/share/nodejs/ws');
 
 const kChromium = process.env.CHROMIUM ?? '/usr/bin/chromium';
 const kWindow = { width: 960, height: 600 };
