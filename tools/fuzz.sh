@@ -9,7 +9,8 @@ seconds=${1:-60}
 out=$top/build-fuzz
 mkdir -p "$out/corpus" "$out/artifacts"
 sources=("$top/tests/fuzz/mqo_fuzz.cpp" "$top/platform/mqo_loader.cpp" "$top/platform/model_store.cpp"
-  "$top/platform/face_triangulation.cpp" "$top/platform/linux/text_encoding.cpp")
+  "$top/platform/face_triangulation.cpp" "$top/platform/linux/text_encoding.cpp"
+  "$top/platform/linux/iconv_text.cpp")
 if [ ! -x "$out/mqo_fuzz" ] || [ -n "$(find "${sources[@]}" "$top"/platform/*.h -newer "$out/mqo_fuzz")" ]; then
   clang++ -std=c++20 -O1 -g -fsanitize=fuzzer,address,undefined -fno-sanitize-recover=all \
     -fno-omit-frame-pointer -I"$top" "${sources[@]}" -o "$out/mqo_fuzz"

@@ -9,6 +9,7 @@ top=$(cd "$(dirname "$0")/.." && pwd)
 bash "$top/tools/build-web.sh"
 echo "web: Shift-JIS conversion"
 c++ -std=c++20 -O2 -I"$top" -I"$top/build-web/gen" -o "$top/build-web/gen/shift-jis-check" \
-  "$top/tools/web/shift_jis_check.cpp" "$top/platform/web/text_encoding.cpp"
+  "$top/tools/web/shift_jis_check.cpp" "$top/platform/web/text_encoding.cpp" \
+  "$top/platform/linux/iconv_text.cpp"
 "$top/build-web/gen/shift-jis-check"
 node "$top/tools/web/page-test.mjs" "$top/build-web/site"

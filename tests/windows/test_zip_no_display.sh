@@ -7,18 +7,13 @@ here=$(cd "$(dirname "$0")" && pwd)
 source "$here/../window/lib.sh"
 zip=$(realpath "$1")
 [ -f "$zip" ] || fail "no zip at $zip (tools/build-windows.sh makes it)"
-export WINEDEBUG=-all WINEDLLOVERRIDES="mscoree,mshtml="
 work=$(mktemp -d)
-own_prefix=
-if [ -z "${WINEPREFIX:-}" ]; then
-  own_prefix=$work/prefix
-  export WINEPREFIX=$own_prefix
-fi
-trap '[ -n "$own_prefix" ] && wineserver -k 2>/dev/null; rm -rf "$work"' EXIT
+trap 'rm -rf "$work"' EXIT
 unzip -q "$zip" -d "$work/game"
 cd "$work/game"
 status=0
-env -u DISPLAY -u WAYLAND_DISPLAY wine puchimeran.exe >stdout.txt 2>stderr.txt || status=$?
+env -u DISPLAY -u WAYLAND_DISPLAY bash "$here/../../tools/wine-run.sh" puchimeran.exe \
+  >stdout.txt 2>stderr.txt || status=$?
 [ "$status" -eq 255 ] || fail "exit status $status, expected 255 (-1) ($(head -c 300 stderr.txt))"
 [ "$(crlf_lines 問題発生ログ.txt)" -eq 1 ] || fail "problem log has $(crlf_lines 問題発生ログ.txt) lines"
 expected=$(printf '%s' "DxLib初期化中に問題が発生しました。" | iconv -f UTF-8 -t CP932)

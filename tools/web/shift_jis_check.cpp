@@ -2,56 +2,23 @@
 // from this machine's iconv) against the desktop's converter, iconv itself: every character of
 // the Basic Multilingual Plane, the game's log messages, and broken UTF-8. Built and run
 // natively by tools/test-web.sh; ends with a ctest-like summary line.
-#include <iconv.h>
-
 #include <cstdio>
 #include <string>
 #include <string_view>
 
+#include "platform/linux/iconv_text.h"
 #include "platform/text_encoding.h"
 
 namespace {
 
-// The desktop's way (platform/linux/text_encoding.cpp): iconv, "?" for each bad sequence.
+// The desktop's way, both ways (platform/linux/text_encoding.cpp): iconv, "?" for what it cannot
+// convert.
 std::string Iconv(std::string_view utf8) {
-  iconv_t converter = iconv_open("CP932", "UTF-8");
-  std::string out(utf8.size() * 2 + 4, '\0');
-  char* in = const_cast<char*>(utf8.data());
-  std::size_t inLeft = utf8.size();
-  char* dest = out.data();
-  std::size_t destLeft = out.size();
-  while (inLeft > 0) {
-    if (iconv(converter, &in, &inLeft, &dest, &destLeft) != static_cast<std::size_t>(-1)) break;
-    std::size_t skip = 1;
-    while (skip < inLeft && (static_cast<unsigned char>(in[skip]) & 0xC0) == 0x80) ++skip;
-    in += skip;
-    inLeft -= skip;
-    *dest++ = '?';
-    --destLeft;
-  }
-  out.resize(out.size() - destLeft);
-  iconv_close(converter);
-  return out;
+  return platform::IconvText(utf8, "UTF-8", "CP932").value_or("(no iconv)");
 }
 
-// The desktop's way back (platform/linux/text_encoding.cpp): iconv, "?" for each bad byte.
 std::string IconvFrom(std::string_view shiftJis) {
-  iconv_t converter = iconv_open("UTF-8", "CP932");
-  std::string out(shiftJis.size() * 3 + 4, '\0');
-  char* in = const_cast<char*>(shiftJis.data());
-  std::size_t inLeft = shiftJis.size();
-  char* dest = out.data();
-  std::size_t destLeft = out.size();
-  while (inLeft > 0) {
-    if (iconv(converter, &in, &inLeft, &dest, &destLeft) != static_cast<std::size_t>(-1)) break;
-    ++in;
-    --inLeft;
-    *dest++ = '?';
-    --destLeft;
-  }
-  out.resize(out.size() - destLeft);
-  iconv_close(converter);
-  return out;
+  return platform::IconvText(shiftJis, "CP932", "UTF-8").value_or("(no iconv)");
 }
 
 std::string Utf8(unsigned code) {
