@@ -1,6 +1,6 @@
 // Measures the real program's frame pacing and processor use in the title state, in a real
 // window: run it under a display from the folder that holds data/, e.g.
-//   tests/window/with_xvfb.sh build/bench/frame_pacing
+//   tests/desktop/with_xvfb.sh build/bench/frame_pacing
 // It wraps the player's device, lets 600 frames be presented, then asks the program to end.
 #include <sys/resource.h>
 

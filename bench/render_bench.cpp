@@ -1,5 +1,5 @@
 // Frame time of the model renderer for a debris burst of N pieces on the real OpenGL device.
-// Needs a display: run it as   tests/window/with_xvfb.sh build/bench/render_bench
+// Needs a display: run it as   tests/desktop/with_xvfb.sh build/bench/render_bench
 //
 // The burst scene is what a burst of blocks leaves: blocks at y = 5 in the seven lanes across
 // z 10 to 100, each bursting into 125 pieces (the block model at scale 4, tumbling) within ±1 of

@@ -2,13 +2,13 @@
 # Builds the browser version of the game into build-web/site/: index.html and the files it
 # loads, a static folder any web server can serve (tools/serve-web.sh serves it locally).
 # Installs what is missing (Debian's emscripten, fonttools; chromium for the tests), builds the
-# libraries from Debian's sources once (tools/build-web-libs.sh), then the game.
+# libraries from Debian's sources once (tools/lib/web-libs.sh), then the game.
 set -euo pipefail
 top=$(cd "$(dirname "$0")/.." && pwd)
 out=$top/build-web
 jobs=$(nproc)
-bash "$top/tools/install-deps.sh" web
-prefix=$(bash "$top/tools/build-web-libs.sh" | tail -1)
+bash "$top/tools/lib/install-deps.sh" web
+prefix=$(bash "$top/tools/lib/web-libs.sh" | tail -1)
 
 export NODE_PATH=/usr/share/nodejs        # emscripten's JavaScript tools need Debian's acorn
 export EMSDK_PYTHON=/usr/bin/python3
@@ -16,7 +16,7 @@ export EMSDK_PYTHON=/usr/bin/python3
 # Generated inputs: the code page 932 table from this machine's iconv, glm's headers on their
 # own (the rest of /usr/include must stay out of the browser build).
 mkdir -p "$out/gen" "$out/include"
-c++ -O2 -o "$out/gen/cp932-table" "$top/tools/web/cp932_table.cpp"
+c++ -O2 -o "$out/gen/cp932-table" "$top/platform/web/cp932_table.cpp"
 "$out/gen/cp932-table" >"$out/gen/cp932_table.inc.new"
 if cmp -s "$out/gen/cp932_table.inc.new" "$out/gen/cp932_table.inc"; then
   rm "$out/gen/cp932_table.inc.new"

@@ -1,20 +1,20 @@
 #!/usr/bin/env bash
 # Builds the Windows release on Debian: build-windows/puchimeran-windows-x64.zip, which a player
 # unpacks and starts (puchimeran.exe). Installs what is missing (as root), cross-builds the
-# libraries from Debian's sources once (tools/windows-libs.sh keeps them in a cache), then the
+# libraries from Debian's sources once (tools/lib/windows-libs.sh keeps them in a cache), then the
 # game with mingw-w64. With --tests it also builds the test programs in the same folder, to be
-# run under Wine by ctest there (tools/test-windows.sh).
+# run under Wine by ctest there (tools/lib/test-windows.sh).
 set -euo pipefail
 top=$(cd "$(dirname "$0")/.." && pwd)
 tests=OFF
 [ "${1:-}" = --tests ] && tests=ON
-bash "$top/tools/install-deps.sh" windows
-prefix=$(bash "$top/tools/windows-libs.sh" | tail -n 1)
+bash "$top/tools/lib/install-deps.sh" windows
+prefix=$(bash "$top/tools/lib/windows-libs.sh" | tail -n 1)
 
 build=$top/build-windows
 cmake -S "$top" -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=Release \
-  -DCMAKE_TOOLCHAIN_FILE="$top/tools/mingw-w64-x86_64.cmake" -DPUCHIMERAN_WINDOWS_PREFIX="$prefix" \
-  -DCMAKE_CROSSCOMPILING_EMULATOR="$top/tools/wine-run.sh" \
+  -DCMAKE_TOOLCHAIN_FILE="$top/platform/windows/mingw-w64-x86_64.cmake" -DPUCHIMERAN_WINDOWS_PREFIX="$prefix" \
+  -DCMAKE_CROSSCOMPILING_EMULATOR="$top/tools/lib/wine-run.sh" \
   -DPUCHIMERAN_TESTS=$tests -DPUCHIMERAN_BENCH=OFF >/dev/null
 targets=(puchimeran)
 [ $tests = ON ] && targets+=(unit_tests backend_tests)
@@ -34,7 +34,7 @@ cp /usr/share/doc/fonts-ipafont-gothic/copyright "$stage/licenses/IPAGothic.txt"
 cp /usr/share/doc/fonts-ipafont-gothic/Readme_IPAfont00303.txt "$stage/licenses/IPAGothic-Readme.txt"
 cp /usr/share/doc/mingw-w64-x86-64-dev/copyright "$stage/licenses/mingw-w64-runtime.txt"
 cp /usr/share/doc/gcc-mingw-w64-base/copyright "$stage/licenses/gcc-runtime.txt"
-sed 's/$/\r/' "$top/tools/windows-readme.txt" >"$stage/README.txt"
+sed 's/$/\r/' "$top/platform/windows/readme.txt" >"$stage/README.txt"
 # Names are stored as UTF-8 with the zip's UTF-8 flag set (Python's zipfile does that; Info-ZIP's
 # zip leaves it unset here), so Windows unpacks data/'s Japanese file name as it is.
 python3 - "$stage" "$build/puchimeran-windows-x64.zip" <<'PY'

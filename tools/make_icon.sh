@@ -1,12 +1,12 @@
 #!/usr/bin/env bash
 # Draws the game's icon: the ship seen from above, nose up, in its own colours (pale hull, cyan
 # cockpit, red wings, orange engine glow) on the playfield's dark blue, with a stone block ahead
-# in the next lane. Writes platform/linux/icons/puchimeran.svg and renders it to PNG in the
+# in the next lane. Writes platform/linux/package/icons/puchimeran.svg and renders it to PNG in the
 # sizes desktops look for (rsvg-convert, from librsvg2-bin). Run it again after changing the
 # drawing; the files are checked in so the build needs neither tool.
 set -euo pipefail
 top=$(cd "$(dirname "$0")/.." && pwd)
-out="$top/platform/linux/icons"
+out="$top/platform/linux/package/icons"
 mkdir -p "$out"
 
 cat >"$out/puchimeran.svg" <<'SVG'

@@ -2,7 +2,7 @@
 # Builds the Debian package build-package/puchimeran_<version>_<arch>.deb: a Release build for
 # prefix /usr with Debian's hardening flags, packed by CPack's DEB generator, its run-time
 # dependencies worked out by dpkg-shlibdeps from the libraries the game links. Then lintian
-# looks it over (errors fail the script). Needs the packages of `tools/install-deps.sh test`.
+# looks it over (errors fail the script). Needs the packages of `tools/lib/install-deps.sh test`.
 #   apt-get install ./build-package/puchimeran_<version>_amd64.deb    installs it
 #   apt-get remove puchimeran                                         removes it again
 set -euo pipefail

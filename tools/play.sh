@@ -4,7 +4,7 @@
 set -euo pipefail
 top=$(cd "$(dirname "$0")/.." && pwd)
 echo "== checking the Debian packages the game needs"
-bash "$top/tools/install-deps.sh" play
+bash "$top/tools/lib/install-deps.sh" play
 echo "== building the game (Release) in build-release/"
 cmake -S "$top" -B "$top/build-release" -DCMAKE_BUILD_TYPE=Release \
   -DPUCHIMERAN_TESTS=OFF -DPUCHIMERAN_BENCH=OFF >/dev/null

@@ -4,4 +4,4 @@
 set -euo pipefail
 top=$(cd "$(dirname "$0")/.." && pwd)
 [ -f "$top/build-web/site/index.html" ] || { echo "Build the site first: bash tools/build-web.sh" >&2; exit 1; }
-exec node "$top/tools/web/serve.mjs" "$top/build-web/site" "${PORT:-8080}"
+exec node "$top/tools/lib/serve.mjs" "$top/build-web/site" "${PORT:-8080}"

@@ -12,7 +12,7 @@ set -euo pipefail
 top=$(cd "$(dirname "$0")/.." && pwd)
 jobs=$(nproc)
 echo "== checking the Debian packages the tests need"
-bash "$top/tools/install-deps.sh" test
+bash "$top/tools/lib/install-deps.sh" test
 # Every ctest run's closing lines are kept here for the summary at the end.
 results=$(mktemp)
 trap 'rm -f "$results"' EXIT
@@ -28,7 +28,7 @@ cmake -S "$top" -B "$top/build-sanitize" -DCMAKE_BUILD_TYPE=RelWithDebInfo \
 cmake --build "$top/build-sanitize" -j "$jobs"
 (
   cd "$top/build-sanitize"
-  source "$top/tools/sanitize-env.sh"
+  source "$top/tools/lib/sanitize-env.sh"
   ctest --output-on-failure -j "$jobs" -L unit | tee -a "$results"
   # Mesa's software OpenGL allocates from code that is unloaded again when the window closes,
   # so its leftovers cannot be told apart from ours: leak detection is off for the tests that
@@ -38,18 +38,18 @@ cmake --build "$top/build-sanitize" -j "$jobs"
 )
 
 echo "== Windows build under Wine"
-bash "$top/tools/test-windows.sh" | tee -a "$results"
+bash "$top/tools/lib/test-windows.sh" | tee -a "$results"
 
 echo "== fuzzing the model loader"
-bash "$top/tools/fuzz.sh" 60
+bash "$top/tools/lib/fuzz.sh" 60
 
 # What a Linux desktop reads from the installed game (desktop entry, metainfo, icons), and the
 # Debian package built in build-package/ and looked over by lintian.
 echo "== desktop entry, metainfo and Debian package"
-bash "$top/tools/check-install.sh" "$top/build-test" | tee -a "$results"
+bash "$top/tools/lib/check-install.sh" "$top/build-test" | tee -a "$results"
 
 echo "== browser build in headless Chromium"
-bash "$top/tools/test-web.sh" | tee -a "$results"
+bash "$top/tools/lib/test-web.sh" | tee -a "$results"
 
 # Any failure above has ended the script already: every ctest test and the fuzzing run passed.
 tests=$(sed -n 's/.*tests failed out of \([0-9]*\).*/\1/p' "$results" | awk '{n += $1} END {print n}')

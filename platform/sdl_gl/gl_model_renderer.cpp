@@ -1,6 +1,6 @@
 #include "platform/sdl_gl/gl_model_renderer.h"
 
-#include "platform/flat_corner_sharing.h"
+#include "platform/sdl_gl/flat_corner_sharing.h"
 #include "platform/kit_message.h"
 #include "platform/sdl_gl/gl_shader.h"
 

@@ -7,7 +7,7 @@
 #include <string>
 #include <vector>
 
-#include "platform/camera_math.h"
+#include "platform/sdl_gl/camera_math.h"
 #include "platform/device.h"
 
 namespace platform {

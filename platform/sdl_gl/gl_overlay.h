@@ -8,7 +8,7 @@
 #include <vector>
 
 #include "platform/device.h"
-#include "platform/text_cache.h"
+#include "platform/sdl_gl/text_cache.h"
 
 typedef struct _TTF_Font TTF_Font;
 

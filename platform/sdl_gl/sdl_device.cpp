@@ -7,7 +7,7 @@
 #include <string>
 
 #include "platform/kit_message.h"
-#include "platform/music_volume.h"
+#include "platform/sdl_gl/music_volume.h"
 #include "platform/sdl_gl/display_connection.h"
 #include "platform/sdl_gl/gl_api.h"
 #include "platform/sdl_gl/gl_renderer.h"

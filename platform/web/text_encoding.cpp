@@ -1,5 +1,5 @@
 // The browser's C library has no code page 932 converter: the build makes a table of it from
-// the build machine's iconv (tools/web/cp932_table.cpp), so the logs carry the same bytes as
+// the build machine's iconv (platform/web/cp932_table.cpp), so the logs carry the same bytes as
 // the desktop's. Undecodable UTF-8 and characters with no Shift-JIS form become "?" as there.
 #include "platform/text_encoding.h"
 

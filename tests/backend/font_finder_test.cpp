@@ -1,4 +1,4 @@
-#include "platform/font_finder.h"
+#include "platform/sdl_gl/font_finder.h"
 
 #include <gtest/gtest.h>
 

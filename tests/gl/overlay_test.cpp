@@ -10,7 +10,7 @@
 #include <string>
 #include <vector>
 
-#include "allocation_counter.h"
+#include "tests/support/allocation_counter.h"
 #include "platform/sdl_gl/gl_overlay.h"
 
 namespace {

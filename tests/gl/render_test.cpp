@@ -14,7 +14,7 @@
 #include <thread>
 #include <vector>
 
-#include "allocation_counter.h"
+#include "tests/support/allocation_counter.h"
 #include "platform/kit.h"
 #include "platform/kit_context.h"
 #include "platform/sdl_gl/sdl_device.h"

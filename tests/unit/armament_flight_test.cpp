@@ -3,7 +3,7 @@
 
 #include <vector>
 
-#include "armament_fixture.h"
+#include "tests/support/armament_fixture.h"
 
 namespace {
 

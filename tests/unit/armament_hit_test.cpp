@@ -9,7 +9,7 @@
 #include <string>
 #include <vector>
 
-#include "armament_fixture.h"
+#include "tests/support/armament_fixture.h"
 
 namespace {
 

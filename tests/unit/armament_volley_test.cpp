@@ -4,7 +4,7 @@
 
 #include <vector>
 
-#include "armament_fixture.h"
+#include "tests/support/armament_fixture.h"
 
 namespace {
 

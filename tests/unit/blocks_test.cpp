@@ -3,7 +3,7 @@
 #include <cstdint>
 #include <vector>
 
-#include "field_fixture.h"
+#include "tests/support/field_fixture.h"
 
 namespace {
 

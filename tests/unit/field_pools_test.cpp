@@ -5,10 +5,10 @@
 #include <functional>
 #include <set>
 
-#include "allocation_counter.h"
+#include "tests/support/allocation_counter.h"
 #include "app/entry_point.h"
-#include "field_fixture.h"
-#include "test_support.h"
+#include "tests/support/field_fixture.h"
+#include "tests/support/test_support.h"
 
 namespace {
 

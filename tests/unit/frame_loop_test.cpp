@@ -8,11 +8,11 @@
 
 #include "app/clock.h"
 #include "app/frame_loop.h"
-#include "armament_fixture.h"
-#include "field_fixture.h"
+#include "tests/support/armament_fixture.h"
+#include "tests/support/field_fixture.h"
 #include "platform/kit.h"
-#include "play_fixture.h"
-#include "test_support.h"
+#include "tests/support/play_fixture.h"
+#include "tests/support/test_support.h"
 #include "tests/support/cube_mesh.h"
 
 namespace {

@@ -12,7 +12,7 @@
 #include "platform/utf8_path.h"
 #include "play/game_rules.h"
 #include "play/game_state.h"
-#include "play_fixture.h"
+#include "tests/support/play_fixture.h"
 
 namespace {
 

@@ -6,7 +6,7 @@
 #include <cstdint>
 #include <map>
 
-#include "field_fixture.h"
+#include "tests/support/field_fixture.h"
 
 namespace {
 

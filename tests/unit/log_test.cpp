@@ -10,7 +10,7 @@
 #include "app/log.h"
 #include "app/messages.h"
 #include "platform/text_encoding.h"
-#include "test_support.h"
+#include "tests/support/test_support.h"
 
 namespace {
 

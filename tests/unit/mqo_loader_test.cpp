@@ -11,7 +11,7 @@
 
 #include "platform/kit.h"
 #include "platform/kit_context.h"
-#include "test_support.h"
+#include "tests/support/test_support.h"
 
 namespace {
 

@@ -3,11 +3,11 @@
 #include <string>
 #include <vector>
 
-#include "allocation_counter.h"
+#include "tests/support/allocation_counter.h"
 #include "play/game_rules.h"
 #include "play/game_state.h"
 #include "play/overlay.h"
-#include "play_fixture.h"
+#include "tests/support/play_fixture.h"
 
 namespace {
 

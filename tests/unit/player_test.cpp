@@ -6,7 +6,7 @@
 #include "app/key_codes.h"
 #include "play/game_state.h"
 #include "play/player.h"
-#include "play_fixture.h"
+#include "tests/support/play_fixture.h"
 #include "tests/support/cube_mesh.h"
 
 namespace {

@@ -11,7 +11,7 @@
 #include <string>
 #include <vector>
 
-#include "allocation_counter.h"
+#include "tests/support/allocation_counter.h"
 #include "app/entry_point.h"
 #include "app/key_codes.h"
 #include "armament/armament_lists.h"
@@ -22,8 +22,8 @@
 #include "platform/kit_context.h"
 #include "play/game_state.h"
 #include "play/player.h"
-#include "play_fixture.h"
-#include "test_support.h"
+#include "tests/support/play_fixture.h"
+#include "tests/support/test_support.h"
 
 namespace {
 

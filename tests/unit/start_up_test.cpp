@@ -11,7 +11,7 @@
 #include "armament/sub_armaments.h"
 #include "platform/kit.h"
 #include "platform/text_encoding.h"
-#include "test_support.h"
+#include "tests/support/test_support.h"
 
 namespace {
 

@@ -8,14 +8,14 @@
 #include <cstdio>
 #include <vector>
 
-#include "allocation_counter.h"
+#include "tests/support/allocation_counter.h"
 #include "app/clock.h"
 #include "app/entry_point.h"
 #include "app/key_codes.h"
 #include "armament/armament_lists.h"
 #include "play/game_state.h"
-#include "play_fixture.h"
-#include "test_support.h"
+#include "tests/support/play_fixture.h"
+#include "tests/support/test_support.h"
 
 namespace {
 

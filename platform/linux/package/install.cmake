@@ -1,0 +1,87 @@
+# Installing on Linux (GNU install folders) and the Debian package. Included from the top
+# CMakeLists.txt after the targets are defined.
+include(GNUInstallDirs)
+
+set(PUCHIMERAN_APP_ID jp.puchimeran.puchimeran)
+set(PUCHIMERAN_SCREENSHOT_URL "https://puchimeran.example/docs" CACHE STRING
+    "Where the README's screenshots (docs/*.png) are published, for the AppStream metainfo")
+set(PUCHIMERAN_MAINTAINER "puchimeran maintainers <maintainers@users.noreply.c-seed-6b98eab0.example>"
+    CACHE STRING "Maintainer named in the Debian package")
+set(linux_dir ${CMAKE_SOURCE_DIR}/platform/linux/package)
+
+# An installed game started from a folder without data/ finds its data from where its binary is
+# (see working_folder.h); the path between the two follows the install folders.
+file(RELATIVE_PATH PUCHIMERAN_DATA_FROM_BIN ${CMAKE_INSTALL_FULL_BINDIR}
+     ${CMAKE_INSTALL_FULL_DATADIR}/puchimeran/data)
+set_property(SOURCE ${CMAKE_SOURCE_DIR}/platform/linux/working_folder.cpp APPEND PROPERTY COMPILE_DEFINITIONS
+             PUCHIMERAN_DATA_FROM_BIN="${PUCHIMERAN_DATA_FROM_BIN}")
+
+install(TARGETS puchimeran RUNTIME DESTINATION ${CMAKE_INSTALL_BINDIR})
+install(DIRECTORY ${CMAKE_SOURCE_DIR}/data/ DESTINATION ${CMAKE_INSTALL_DATADIR}/puchimeran/data
+        PATTERN README.md EXCLUDE)
+
+install(FILES ${linux_dir}/${PUCHIMERAN_APP_ID}.desktop
+        DESTINATION ${CMAKE_INSTALL_DATADIR}/applications)
+configure_file(${linux_dir}/${PUCHIMERAN_APP_ID}.metainfo.xml.in
+               ${CMAKE_BINARY_DIR}/${PUCHIMERAN_APP_ID}.metainfo.xml @ONLY)
+install(FILES ${CMAKE_BINARY_DIR}/${PUCHIMERAN_APP_ID}.metainfo.xml
+        DESTINATION ${CMAKE_INSTALL_DATADIR}/metainfo)
+foreach(size 16 22 24 32 48 64 128 256)
+  install(FILES ${linux_dir}/icons/puchimeran-${size}.png
+          DESTINATION ${CMAKE_INSTALL_DATADIR}/icons/hicolor/${size}x${size}/apps
+          RENAME ${PUCHIMERAN_APP_ID}.png)
+endforeach()
+install(FILES ${linux_dir}/icons/puchimeran.svg
+        DESTINATION ${CMAKE_INSTALL_DATADIR}/icons/hicolor/scalable/apps
+        RENAME ${PUCHIMERAN_APP_ID}.svg)
+
+# The manual page, compressed as Debian wants it (no name or time stamp in the gzip header).
+configure_file(${linux_dir}/puchimeran.6 ${CMAKE_BINARY_DIR}/linux/puchimeran.6 @ONLY)
+find_program(GZIP_PROGRAM gzip REQUIRED)
+add_custom_command(OUTPUT ${CMAKE_BINARY_DIR}/linux/puchimeran.6.gz
+                   COMMAND ${GZIP_PROGRAM} -9nf -k ${CMAKE_BINARY_DIR}/linux/puchimeran.6
+                   DEPENDS ${CMAKE_BINARY_DIR}/linux/puchimeran.6)
+add_custom_target(puchimeran_manual ALL DEPENDS ${CMAKE_BINARY_DIR}/linux/puchimeran.6.gz)
+install(FILES ${CMAKE_BINARY_DIR}/linux/puchimeran.6.gz DESTINATION ${CMAKE_INSTALL_MANDIR}/man6)
+
+# The Debian package (tools/package-deb.sh): the copyright file and the changelog, then CPack's
+# DEB generator with the run-time dependencies worked out by dpkg-shlibdeps.
+option(PUCHIMERAN_DEBIAN_PACKAGE "Install the Debian package's copyright and changelog files" OFF)
+if(PUCHIMERAN_DEBIAN_PACKAGE)
+  execute_process(COMMAND date -R -u -d "${PUCHIMERAN_RELEASE_DATE}"
+                  OUTPUT_VARIABLE PUCHIMERAN_RELEASE_DATE_RFC2822
+                  OUTPUT_STRIP_TRAILING_WHITESPACE COMMAND_ERROR_IS_FATAL ANY)
+  configure_file(${linux_dir}/debian/changelog.in ${CMAKE_BINARY_DIR}/linux/changelog @ONLY)
+  add_custom_command(OUTPUT ${CMAKE_BINARY_DIR}/linux/changelog.gz
+                     COMMAND ${GZIP_PROGRAM} -9nf -k ${CMAKE_BINARY_DIR}/linux/changelog
+                     DEPENDS ${CMAKE_BINARY_DIR}/linux/changelog)
+  add_custom_target(puchimeran_changelog ALL DEPENDS ${CMAKE_BINARY_DIR}/linux/changelog.gz)
+  install(FILES ${linux_dir}/debian/copyright ${CMAKE_BINARY_DIR}/linux/changelog.gz
+          DESTINATION ${CMAKE_INSTALL_DOCDIR})
+
+  set(CPACK_GENERATOR DEB)
+  set(CPACK_PACKAGE_NAME puchimeran)
+  set(CPACK_PACKAGE_VERSION ${PROJECT_VERSION})
+  set(CPACK_PACKAGE_CONTACT "${PUCHIMERAN_MAINTAINER}")
+  set(CPACK_PACKAGING_INSTALL_PREFIX ${CMAKE_INSTALL_PREFIX})
+  set(CPACK_STRIP_FILES ON)
+  set(CPACK_INSTALL_DEFAULT_DIRECTORY_PERMISSIONS OWNER_READ OWNER_WRITE OWNER_EXECUTE
+      GROUP_READ GROUP_EXECUTE WORLD_READ WORLD_EXECUTE)
+  set(CPACK_DEBIAN_FILE_NAME DEB-DEFAULT)
+  set(CPACK_DEBIAN_COMPRESSION_TYPE xz)
+  set(CPACK_DEBIAN_PACKAGE_SECTION games)
+  set(CPACK_DEBIAN_PACKAGE_PRIORITY optional)
+  set(CPACK_DEBIAN_PACKAGE_SHLIBDEPS ON)
+  # Beyond the linked libraries: a Japanese Gothic font for the screen text (found through
+  # fontconfig) and the OpenGL library that libepoxy opens at run time.
+  set(CPACK_DEBIAN_PACKAGE_DEPENDS "fonts-ipafont-gothic | fonts-japanese-gothic, libgl1")
+  set(CPACK_DEBIAN_PACKAGE_RECOMMENDS "libgl1-mesa-dri")
+  set(CPACK_PACKAGE_DESCRIPTION_SUMMARY "small real-time 3D arcade shooter")
+  set(CPACK_DEBIAN_PACKAGE_DESCRIPTION
+      "Steer a ship across a flat playfield while blocks advance toward it in seven
+lanes; two armaments fire on their own. Shots wear blocks down until they
+burst into tumbling debris; coloured armed blocks hand over a new armament or
+clear the whole field. A game lasts 90 seconds. Plays with the keyboard or a
+gamepad.")
+  include(CPack)
+endif()

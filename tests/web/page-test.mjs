@@ -1,0 +1,486 @@
+// The browser build in headless Chromium (software WebGL2), driven through its DevTools
+// protocol over a WebSocket from Debian's ws library (package node-ws):
+//   node tests/web/page-test.mjs SITE_FOLDER
+// Serves the site on 127.0.0.1 and checks, each in a fresh page:
+//   play          the title screen, a game started with [C], log lines 1, 2, 3 and 5 in the
+//                 console in order, and the same Shift-JIS bytes in the page's log file;
+//   missing model the server without the block model: one console message naming it, the title
+//                 screen as usual;
+//   no WebGL2     a browser that offers no WebGL2: the page says so in words, and the log
+//                 reports the failed start.
+// Screenshots of the title and of the game are kept in $WEB_SHOTS when it names a folder.
+// Ends with a ctest-like summary line; the exit status is 0 only when every check passed.
+import { execFileSync, spawn } from 'node:child_process';
+import fs from 'node:fs';
+import { createRequire } from 'node:module';
+import os from 'node:os';
+import path from 'node:path';
+import zlib from 'node:zlib';
+import { serve } from '../../tools/lib/serve.mjs';
+
+// Debian 12's Node.js (18) has no WebSocket client of its own; Debian's ws library is one, and is
+// found where Debian puts it whichever Node.js runs the test.
+const WebSocket = createRequire(import.meta.url)('/usr/share/nodejs/ws');
+
+const kChromium = process.env.CHROMIUM ?? '/usr/bin/chromium';
+const kWindow = { width: 960, height: 600 };
+const kMessages = [
+  'DxLib初期化中。',
+  '  このアプリケーションはダブルクリックで最大化できます。',
+  '  ウインドウの大きさを手動で変更できます。',
+  'DxLib初期化中に問題が発生しました。',
+  'DxLib初期化処理を終了しました。',
+];
+const kStartTimeoutMs = 120_000;
+
+const sleep = (ms) => new Promise((resolve) => setTimeout(resolve, ms));
+
+// --- Chromium and its DevTools protocol ---------------------------------------------------
+
+async function launchChromium() {
+  const profile = fs.mkdtempSync(path.join(os.tmpdir(), 'puchimeran-chromium-'));
+  const args = [
+    '--headless', '--no-sandbox', '--use-angle=swiftshader', '--enable-unsafe-swiftshader',
+    '--no-first-run', '--disable-background-networking', '--disable-component-update',
+    '--disable-sync', '--disable-quic', '--disable-default-apps', '--mute-audio',
+    `--window-size=${kWindow.width},${kWindow.height}`, `--user-data-dir=${profile}`,
+    '--remote-debugging-port=0', 'about:blank',
+  ];
+  const child = spawn(kChromium, args, { stdio: ['ignore', 'ignore', 'pipe'] });
+  let stderr = '';
+  child.stderr.on('data', (chunk) => { stderr += chunk; });
+  const portFile = path.join(profile, 'DevToolsActivePort');
+  for (let waited = 0; !fs.existsSync(portFile) || fs.readFileSync(portFile, 'utf8').split('\n').length < 2; waited += 100) {
+    if (waited > 30_000 || child.exitCode !== null) {
+      child.kill('SIGKILL');
+      throw new Error(`Chromium did not start: ${stderr.slice(-2000)}`);
+    }
+    await sleep(100);
+  }
+  const [port, endpoint] = fs.readFileSync(portFile, 'utf8').split('\n');
+  const socket = new WebSocket(`ws://127.0.0.1:${port}${endpoint}`);
+  await new Promise((resolve, reject) => {
+    socket.onopen = resolve;
+    socket.onerror = () => reject(new Error('no DevTools connection'));
+  });
+  const browser = new DevTools(socket);
+  browser.close = async () => {
+    try { await browser.send('Browser.close'); } catch { /* already gone */ }
+    socket.close();
+    if (child.exitCode === null) {
+      await Promise.race([new Promise((resolve) => child.once('exit', resolve)), sleep(5000)]);
+      if (child.exitCode === null) child.kill('SIGKILL');
+    }
+    fs.rmSync(profile, { recursive: true, force: true });
+  };
+  return browser;
+}
+
+class DevTools {
+  constructor(socket) {
+    this.socket = socket;
+    this.nextId = 1;
+    this.pending = new Map();
+    this.listeners = [];
+    socket.onmessage = (message) => {
+      const data = JSON.parse(message.data);
+      if (data.id !== undefined) {
+        const waiter = this.pending.get(data.id);
+        this.pending.delete(data.id);
+        if (data.error) waiter?.reject(new Error(`${waiter.method}: ${data.error.message}`));
+        else waiter?.resolve(data.result);
+      } else {
+        for (const listener of this.listeners) listener(data);
+      }
+    };
+  }
+
+  send(method, params = {}, sessionId = undefined) {
+    const id = this.nextId++;
+    this.socket.send(JSON.stringify({ id, method, params, sessionId }));
+    return new Promise((resolve, reject) => this.pending.set(id, { resolve, reject, method }));
+  }
+}
+
+// One tab: its console, and the commands the checks need.
+class Page {
+  static async open(browser, url, { withoutWebgl2 = false } = {}) {
+    const { targetId } = await browser.send('Target.createTarget', { url: 'about:blank' });
+    const { sessionId } = await browser.send('Target.attachToTarget', { targetId, flatten: true });
+    const page = new Page(browser, targetId, sessionId);
+    await page.send('Runtime.enable');
+    await page.send('Page.enable');
+    // Each frame that is drawn clears the draw area's colour and depth once: the times of those
+    // clears give the frame period (a frame unchanged from the one before is not drawn again).
+    await page.send('Page.addScriptToEvaluateOnNewDocument', {
+      source: `{ window.frameTimes = [];
+                 const clear = WebGL2RenderingContext.prototype.clear;
+                 WebGL2RenderingContext.prototype.clear = function (mask) {
+                   if (mask & 0x100) window.frameTimes.push(performance.now());
+                   return clear.call(this, mask);
+                 }; }`,
+    });
+    if (withoutWebgl2) {
+      await page.send('Page.addScriptToEvaluateOnNewDocument', {
+        source: `{ const real = HTMLCanvasElement.prototype.getContext;
+                   HTMLCanvasElement.prototype.getContext = function (kind, ...rest) {
+                     return kind === 'webgl2' ? null : real.call(this, kind, ...rest);
+                   }; }`,
+      });
+    }
+    await page.send('Page.navigate', { url });
+    return page;
+  }
+
+  constructor(browser, targetId, sessionId) {
+    Object.assign(this, { browser, targetId, sessionId });
+    this.console = [];  // {type, text}
+    browser.listeners.push((event) => {
+      if (event.sessionId !== sessionId) return;
+      if (event.method === 'Runtime.consoleAPICalled') {
+        const text = event.params.args.map((arg) => arg.value ?? arg.description ?? '').join(' ');
+        this.console.push({ type: event.params.type, text });
+      } else if (event.method === 'Runtime.exceptionThrown') {
+        const details = event.params.exceptionDetails;
+        this.console.push({ type: 'exception', text: details.exception?.description ?? details.text });
+      }
+    });
+  }
+
+  send(method, params = {}) {
+    return this.browser.send(method, params, this.sessionId);
+  }
+
+  async evaluate(expression) {
+    const { result, exceptionDetails } = await this.send('Runtime.evaluate', { expression, returnByValue: true });
+    if (exceptionDetails) throw new Error(`${expression}: ${exceptionDetails.exception?.description ?? exceptionDetails.text}`);
+    return result.value;
+  }
+
+  // The game's log lines seen in the console so far: {ms, message}.
+  logLines() {
+    return this.console.filter((entry) => entry.type === 'log')
+      .map((entry) => /^(\d+)\t(.*)$/s.exec(entry.text)).filter(Boolean)
+      .map((match) => ({ ms: Number(match[1]), message: match[2] }));
+  }
+
+  async waitForLog(message, timeoutMs = kStartTimeoutMs) {
+    for (let waited = 0; waited < timeoutMs; waited += 200) {
+      if (this.logLines().some((line) => line.message === message)) return;
+      await sleep(200);
+    }
+    throw new Error(`no log line "${message}" within ${timeoutMs / 1000} s; console:\n${this.consoleText()}`);
+  }
+
+  consoleText() {
+    return this.console.map((entry) => `  [${entry.type}] ${entry.text}`).join('\n');
+  }
+
+  async pressKey(key, code, keyCode, holdMs) {
+    const event = { key, code, windowsVirtualKeyCode: keyCode, nativeVirtualKeyCode: keyCode };
+    await this.send('Input.dispatchKeyEvent', { type: 'keyDown', ...event, text: key });
+    await sleep(holdMs);
+    await this.send('Input.dispatchKeyEvent', { type: 'keyUp', ...event });
+  }
+
+  // The picture as the player sees it, with the draw area's placement in it.
+  async screenshot() {
+    const { data } = await this.send('Page.captureScreenshot', { format: 'png' });
+    const png = Buffer.from(data, 'base64');
+    const image = decodePng(png);
+    const geometry = await this.evaluate(`(() => {
+      const canvas = document.getElementById('canvas');
+      const box = canvas.getBoundingClientRect();
+      return { screenWidth: screen.width, screenHeight: screen.height, canvasWidth: canvas.width,
+               canvasHeight: canvas.height, left: box.left, top: box.top, width: box.width,
+               height: box.height, ratio: devicePixelRatio };
+    })()`);
+    const picture = new Picture(image, geometry);
+    picture.png = png;
+    return picture;
+  }
+
+  // The mean and the longest frame period over the last `count` frames, in milliseconds.
+  async framePeriods(count) {
+    return this.evaluate(`(() => {
+      const times = window.frameTimes.slice(-${count} - 1);
+      const periods = times.slice(1).map((t, i) => t - times[i]);
+      return { frames: periods.length, mean: periods.reduce((a, b) => a + b, 0) / periods.length,
+               longest: Math.max(...periods) };
+    })()`);
+  }
+
+  // "N frames, mean period M ms, longest L ms" of the frames drawn lately.
+  async framePeriodText(count) {
+    const p = await this.framePeriods(count);
+    if (p.frames === 0) return 'no frame drawn (the picture did not change)';
+    return `${p.frames}, mean period ${p.mean.toFixed(2)} ms, longest ${p.longest.toFixed(2)} ms`;
+  }
+
+  async close() {
+    await this.browser.send('Target.closeTarget', { targetId: this.targetId });
+  }
+}
+
+// --- Pictures ------------------------------------------------------------------------------
+
+// 8-bit RGB or RGBA, not interlaced: what Chromium's screenshots are.
+function decodePng(bytes) {
+  let at = 8;
+  let width = 0, height = 0, channels = 0;
+  const data = [];
+  while (at < bytes.length) {
+    const length = bytes.readUInt32BE(at);
+    const type = bytes.toString('latin1', at + 4, at + 8);
+    const body = bytes.subarray(at + 8, at + 8 + length);
+    if (type === 'IHDR') {
+      width = body.readUInt32BE(0);
+      height = body.readUInt32BE(4);
+      if (body[8] !== 8 || body[12] !== 0) throw new Error('unexpected PNG format');
+      channels = { 2: 3, 6: 4 }[body[9]];
+      if (!channels) throw new Error(`unexpected PNG colour type ${body[9]}`);
+    } else if (type === 'IDAT') {
+      data.push(body);
+    }
+    at += 12 + length;
+  }
+  const raw = zlib.inflateSync(Buffer.concat(data));
+  const stride = width * channels;
+  const pixels = Buffer.alloc(width * height * 4);
+  const previous = Buffer.alloc(stride);
+  const row = Buffer.alloc(stride);
+  for (let y = 0; y < height; ++y) {
+    const filter = raw[y * (stride + 1)];
+    const line = raw.subarray(y * (stride + 1) + 1, (y + 1) * (stride + 1));
+    for (let i = 0; i < stride; ++i) {
+      const left = i >= channels ? row[i - channels] : 0;
+      const up = previous[i];
+      const upLeft = i >= channels ? previous[i - channels] : 0;
+      let predictor = 0;
+      if (filter === 1) predictor = left;
+      else if (filter === 2) predictor = up;
+      else if (filter === 3) predictor = (left + up) >> 1;
+      else if (filter === 4) {
+        const p = left + up - upLeft;
+        const pa = Math.abs(p - left), pb = Math.abs(p - up), pc = Math.abs(p - upLeft);
+        predictor = pa <= pb && pa <= pc ? left : pb <= pc ? up : upLeft;
+      }
+      row[i] = (line[i] + predictor) & 0xFF;
+    }
+    row.copy(previous);
+    for (let x = 0; x < width; ++x) {
+      for (let c = 0; c < 3; ++c) pixels[(y * width + x) * 4 + c] = row[x * channels + c];
+    }
+  }
+  return { width, height, pixels };
+}
+
+// Positions in the game's draw area (the display's size less 80 rows, as the game asks for),
+// mapped through the desktop's scaling rule (in proportion, centred) onto the screenshot.
+class Picture {
+  constructor(image, geometry) {
+    this.image = image;
+    this.geometry = geometry;
+    this.drawWidth = geometry.screenWidth;
+    this.drawHeight = geometry.screenHeight - 80;
+    const { canvasWidth: cw, canvasHeight: ch } = geometry;
+    let w, h;
+    if (cw * this.drawHeight <= ch * this.drawWidth) {
+      w = cw;
+      h = Math.floor(cw * this.drawHeight / this.drawWidth);
+    } else {
+      h = ch;
+      w = Math.floor(ch * this.drawWidth / this.drawHeight);
+    }
+    const x = Math.floor((cw - w) / 2);
+    const yFromBottom = Math.floor((ch - h) / 2);
+    const cssPerPixel = geometry.width / cw;
+    const ratio = geometry.ratio;
+    this.left = (geometry.left + x * cssPerPixel) * ratio;
+    this.top = (geometry.top + (ch - yFromBottom - h) * cssPerPixel) * ratio;
+    this.scale = (w / this.drawWidth) * cssPerPixel * ratio;
+  }
+
+  // Pixels within `tolerance` of `colour` inside the draw-area rectangle.
+  count(x, y, width, height, colour, tolerance = 30) {
+    const { width: iw, height: ih, pixels } = this.image;
+    const x0 = Math.max(0, Math.round(this.left + x * this.scale));
+    const y0 = Math.max(0, Math.round(this.top + y * this.scale));
+    const x1 = Math.min(iw, Math.round(this.left + (x + width) * this.scale));
+    const y1 = Math.min(ih, Math.round(this.top + (y + height) * this.scale));
+    let n = 0;
+    for (let py = y0; py < y1; ++py) {
+      for (let px = x0; px < x1; ++px) {
+        const at = (py * iw + px) * 4;
+        if (Math.abs(pixels[at] - colour[0]) <= tolerance && Math.abs(pixels[at + 1] - colour[1]) <= tolerance &&
+            Math.abs(pixels[at + 2] - colour[2]) <= tolerance) ++n;
+      }
+    }
+    return n;
+  }
+
+  // A pixel count the desktop test expects at full size, scaled to this picture's size.
+  scaled(count) {
+    return Math.ceil(count * this.scale * this.scale);
+  }
+
+  // Kept in $WEB_SHOTS as NAME.png when that folder is given.
+  keep(name) {
+    if (process.env.WEB_SHOTS) fs.writeFileSync(path.join(process.env.WEB_SHOTS, `${name}.png`), this.png);
+  }
+}
+
+// --- Checks ----------------------------------------------------------------------------------
+
+const white = [255, 255, 255];
+const darkBlue = [0, 0, 64];
+const grey = [127, 127, 127];
+
+class Checks {
+  constructor(name) {
+    this.name = name;
+    this.failures = [];
+  }
+  expect(what, ok, detail = '') {
+    console.log(`  ${ok ? 'ok' : 'FAILED'}: ${what}${detail ? ` (${detail})` : ''}`);
+    if (!ok) this.failures.push(what);
+  }
+  atLeast(what, count, minimum) {
+    this.expect(what, count >= minimum, `${count} pixels, at least ${minimum}`);
+  }
+  none(what, count) {
+    this.expect(what, count === 0, `${count} pixels, expected none`);
+  }
+}
+
+function checkTitle(checks, picture) {
+  checks.atLeast('credit row white', picture.count(0, 0, 560, 32, white), picture.scaled(400));
+  checks.atLeast('high score row white', picture.count(0, 32, 240, 32, white), picture.scaled(200));
+  checks.atLeast('score row white', picture.count(0, 64, 240, 32, white), picture.scaled(200));
+  checks.atLeast('start prompt white', picture.count(0, 96, 340, 32, white), picture.scaled(300));
+  const below = picture.drawHeight - 200;
+  checks.atLeast('dark blue background', picture.count(0, 200, picture.drawWidth, below, darkBlue, 12),
+                 picture.scaled(picture.drawWidth * below * 0.5));
+  checks.none('no armament name', picture.count(528, 32, 300, 32, grey, 12));
+}
+
+// The Shift-JIS bytes of `text`, from the build machine's iconv as the desktop writes them.
+function shiftJis(text) {
+  return execFileSync('iconv', ['-f', 'UTF-8', '-t', 'CP932'], { input: text });
+}
+
+async function playCase(browser, url, checks) {
+  const page = await Page.open(browser, url);
+  try {
+    await page.waitForLog(kMessages[4]);
+    await sleep(2500);  // past the start-up, so that the frame periods below are the title's
+    const title = await page.screenshot();
+    console.log(`  picture: draw area ${title.drawWidth}x${title.drawHeight} shown at scale ${title.scale.toFixed(3)}`);
+    title.keep('title');
+    checkTitle(checks, title);
+    console.log(`  title frames: ${await page.framePeriodText(60)}`);
+
+    await page.pressKey('c', 'KeyC', 67, 400);
+    await sleep(2500);
+    const playing = await page.screenshot();
+    playing.keep('playing');
+    console.log(`  playing frames: ${await page.framePeriodText(120)}`);
+    checks.atLeast('remaining time row white', playing.count(0, 96, 260, 32, white), playing.scaled(200));
+    checks.none('start prompt gone', playing.count(260, 96, 100, 32, white));
+    // The browser lets sound start with the key press; the music then plays in it.
+    const sound = await page.evaluate(`Module.SDL2?.audioContext?.state ?? 'none'`);
+    checks.expect('sound running after the first key press', sound === 'running', sound);
+    checks.atLeast('initial main armament grey', playing.count(528, 32, 140, 32, grey, 12), playing.scaled(150));
+
+    const lines = page.logLines();
+    const expected = [kMessages[0], kMessages[1], kMessages[2], kMessages[4]];
+    checks.expect('console holds log lines 1, 2, 3 and 5 in order',
+                  JSON.stringify(lines.map((line) => line.message)) === JSON.stringify(expected),
+                  lines.map((line) => JSON.stringify(line.message)).join(', '));
+    checks.expect('log times never go back', lines.every((line, i) => i === 0 || line.ms >= lines[i - 1].ms));
+    const file = Buffer.from(await page.evaluate(`Array.from(Module.FS.readFile('/全ログ.txt'))`));
+    const wanted = shiftJis(lines.map((line) => `${line.ms}\t${line.message}\r\n`).join(''));
+    checks.expect('全ログ.txt holds the same lines in Shift-JIS', file.equals(wanted),
+                  `${file.length} bytes, expected ${wanted.length}`);
+    const problems = await page.evaluate(`Module.FS.readFile('/問題発生ログ.txt').length`);
+    checks.expect('問題発生ログ.txt is empty', problems === 0, `${problems} bytes`);
+    const errors = page.console.filter((entry) => entry.type === 'error' || entry.type === 'exception');
+    checks.expect('no errors in the console', errors.length === 0, errors.map((entry) => entry.text).join(' | '));
+    if (checks.failures.length) console.log(`  console:\n${page.consoleText()}`);
+  } finally {
+    await page.close();
+  }
+}
+
+async function missingModelCase(browser, url, checks) {
+  const page = await Page.open(browser, url);
+  try {
+    await page.waitForLog(kMessages[4]);
+    await sleep(1500);
+    checkTitle(checks, await page.screenshot());
+    const named = page.console.filter((entry) => entry.text.includes('data/model/block.mqo'));
+    checks.expect('one console message names the missing model', named.length === 1,
+                  named.map((entry) => entry.text).join(' | '));
+    if (checks.failures.length) console.log(`  console:\n${page.consoleText()}`);
+  } finally {
+    await page.close();
+  }
+}
+
+async function noWebgl2Case(browser, url, checks) {
+  const page = await Page.open(browser, url, { withoutWebgl2: true });
+  try {
+    await page.waitForLog(kMessages[3]);
+    const notice = await page.evaluate(`(() => {
+      const notice = document.getElementById('notice');
+      return { text: notice.textContent, shown: getComputedStyle(notice).display !== 'none' };
+    })()`);
+    checks.expect('the page says WebGL2 is missing', notice.shown && notice.text.includes('needs WebGL2'),
+                  JSON.stringify(notice.text.slice(0, 80)));
+    const messages = page.logLines().map((line) => line.message);
+    checks.expect('the log reports the failed start', messages.includes(kMessages[3]) && !messages.includes(kMessages[4]));
+    if (checks.failures.length) console.log(`  console:\n${page.consoleText()}`);
+  } finally {
+    await page.close();
+  }
+}
+
+// --- Main ------------------------------------------------------------------------------------
+
+const site = process.argv[2];
+if (!site || !fs.existsSync(path.join(site, 'index.html'))) {
+  console.error('usage: node --experimental-websocket page-test.mjs SITE_FOLDER (with index.html)');
+  process.exit(2);
+}
+const full = await serve(site);
+const withoutModel = await serve(site, 0, ['data/model/block.mqo']);
+const address = (server) => `http://127.0.0.1:${server.address().port}/`;
+const browser = await launchChromium();
+const cases = [
+  ['play', (checks) => playCase(browser, address(full), checks)],
+  ['missing model', (checks) => missingModelCase(browser, address(withoutModel), checks)],
+  ['no WebGL2', (checks) => noWebgl2Case(browser, address(full), checks)],
+];
+let failed = 0;
+try {
+  for (const [name, run] of cases) {
+    const started = Date.now();
+    const checks = new Checks(name);
+    console.log(`web: ${name}`);
+    try {
+      await run(checks);
+    } catch (error) {
+      checks.expect('runs to the end', false, error.message);
+    }
+    const seconds = ((Date.now() - started) / 1000).toFixed(1);
+    console.log(`web: ${name}: ${checks.failures.length ? 'Failed' : 'Passed'} ${seconds} sec`);
+    if (checks.failures.length) ++failed;
+  }
+} finally {
+  await browser.close();
+  full.close();
+  withoutModel.close();
+}
+const passed = cases.length - failed;
+console.log(`${Math.floor((100 * passed) / cases.length)}% tests passed, ${failed} tests failed out of ${cases.length}`);
+process.exit(failed ? 1 : 0);

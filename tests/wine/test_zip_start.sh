@@ -1,0 +1,76 @@
+#!/usr/bin/env bash
+# The Windows release as a player gets it: the zip unpacked into a fresh folder, puchimeran.exe
+# started there under Wine on Xvfb. The title screen shows (the dark blue clear colour and the
+# start prompt's white text, in the shipped Gothic font), [C] starts a game (the remaining-time
+# row), the window manager's close message ends it with status 0, and the two logs hold the six
+# Shift-JIS CR LF lines (standard output a copy of them). Argument: the zip. Wine's prefix is
+# $WINEPREFIX (a temporary one when unset). Screenshots are kept in $PLAY_SHOTS when it is set.
+set -euo pipefail
+here=$(cd "$(dirname "$0")" && pwd)
+source "$here/../desktop/lib.sh"
+zip=$(realpath "$1")
+[ -f "$zip" ] || fail "no zip at $zip (tools/build-windows.sh makes it)"
+
+export WINEDEBUG=-all WINEDLLOVERRIDES="mscoree,mshtml="
+own_prefix=
+if [ -z "${WINEPREFIX:-}" ]; then
+  own_prefix=$(mktemp -d)
+  export WINEPREFIX=$own_prefix
+fi
+enter_window_test ""
+cleanup() {
+  [ -n "${pid:-}" ] && kill "$pid" 2>/dev/null || true
+  wineserver -k 2>/dev/null || true
+  stop_xvfb
+  rm -rf "$WORK"
+  [ -n "$own_prefix" ] && rm -rf "$own_prefix"
+  true
+}
+trap cleanup EXIT
+# Windows reads a name as UTF-8 only when the zip says so (else the music's name comes out
+# garbled and the game plays silently).
+python3 - "$zip" <<'PY' || fail "a non-ASCII name in the zip lacks the UTF-8 flag"
+import sys, zipfile
+sys.exit(any(not name.filename.isascii() and not name.flag_bits & 0x800
+             for name in zipfile.ZipFile(sys.argv[1]).infolist()))
+PY
+unzip -q "$zip" -d game
+cd game
+[ -f puchimeran.exe ] && [ -d data ] || fail "the zip has no puchimeran.exe beside data/"
+close_tool=${X11_CLOSE:-}
+if [ -z "$close_tool" ]; then
+  close_tool=$WORK/x11_close
+  c++ -O1 -o "$close_tool" "$here/../desktop/x11_close.cpp" -lX11
+fi
+
+wine puchimeran.exe >stdout.txt 2>stderr.txt &
+pid=$!
+# A Wine window carries the program's name as its class.
+window=
+for _ in $(seq 600); do
+  window=$(xdotool search --onlyvisible --class puchimeran.exe 2>/dev/null | head -n 1 || true)
+  [ -n "$window" ] && break
+  kill -0 "$pid" 2>/dev/null || fail "ended before a window appeared ($(head -c 300 stderr.txt))"
+  sleep 0.1
+done
+[ -n "$window" ] || fail "no window appeared"
+sleep 3
+screenshot "$window" title.png
+[ -n "${PLAY_SHOTS:-}" ] && mkdir -p "$PLAY_SHOTS" && cp title.png "$PLAY_SHOTS/"
+expect_at_least "dark blue clear colour" "$(count_colour title.png 0 300 1900 300 0,0,64)" 300000
+expect_at_least "start prompt white" "$(count_colour title.png 0 96 340 32 255,255,255)" 300
+
+press_key "$window" c
+sleep 2.5
+screenshot "$window" playing.png
+[ -n "${PLAY_SHOTS:-}" ] && cp playing.png "$PLAY_SHOTS/"
+expect_at_least "remaining time row white" "$(count_colour playing.png 0 96 260 32 255,255,255)" 200
+
+"$close_tool" "$window"
+status=0
+wait_exit "$pid" || status=$?
+pid=
+[ "$status" -eq 0 ] || fail "exit status $status ($(head -c 300 stderr.txt))"
+check_six_lines "closed window"
+grep -q "no Japanese Gothic font" stderr.txt && fail "the shipped font was not found"
+echo "PASS"

@@ -1,0 +1,88 @@
+#!/usr/bin/env bash
+# Installs the Debian packages the game needs: `play` to build and run it, `test` for the test
+# suite and benchmarks as well, `web` for the browser build. Quick when everything is there
+# already. Needs root to install; without root it names what is missing and stops.
+set -euo pipefail
+
+play_packages=(
+  build-essential cmake pkg-config
+  libsdl2-dev libsdl2-ttf-dev libsdl2-mixer-dev libsdl2-image-dev libepoxy-dev libglm-dev libfontconfig-dev
+  fonts-ipafont-gothic libgl1-mesa-dri libglx-mesa0
+)
+test_packages=(
+  libgtest-dev libgmock-dev libbenchmark-dev
+  xvfb xauth xdotool x11-utils imagemagick
+  clang libclang-rt-14-dev
+)
+# Installing on Linux desktops: checking the desktop entry and metainfo, the Debian package
+# (CPack's dependency search uses dpkg-shlibdeps and file), lintian, remaking the icon, and a
+# small window manager for the full-screen window test.
+linux_packages=(
+  desktop-file-utils appstream dpkg-dev file lintian librsvg2-bin evilwm
+)
+
+# The Windows release (tools/build-windows.sh): the mingw-w64 cross compilers, the build tools of
+# the libraries cross-built from Debian's sources (those sources need a deb-src entry, added
+# below), the free Japanese Gothic font shipped in the zip, and Python to write the zip.
+windows_packages=(gcc-mingw-w64-x86-64-posix g++-mingw-w64-x86-64-posix binutils-mingw-w64-x86-64 mingw-w64-x86-64-dev
+  cmake ninja-build meson pkg-config libglm-dev fonts-ipafont-gothic python3)
+# Running the Windows build in the tests: Wine (64-bit) on Xvfb.
+windows_test_packages=(wine wine64 unzip g++ libx11-dev xvfb xauth xdotool x11-utils imagemagick)
+
+# The browser build (tools/build-web.sh) and its test in headless Chromium, driven through the
+# ws library; dpkg-dev unpacks the Debian source packages the browser's libraries are built from.
+web_packages=(emscripten fonttools dpkg-dev chromium node-ws)
+
+packages=("${play_packages[@]}")
+mode=${1:-play}
+case "$mode" in
+  test) packages+=("${test_packages[@]}" "${linux_packages[@]}" "${windows_packages[@]}" "${windows_test_packages[@]}"
+        "${web_packages[@]}") ;;
+  web) packages+=("${web_packages[@]}") ;;
+  windows) packages=("${windows_packages[@]}") ;;
+  windows-test) packages=("${windows_packages[@]}" "${windows_test_packages[@]}") ;;
+esac
+
+# The Windows and browser libraries are built from Debian's source packages: add a deb-src entry for every
+# deb entry of the system's sources when there is none yet.
+need_deb_src=0
+case "$mode" in test | windows* | web) need_deb_src=1 ;; esac
+deb_src_file=/etc/apt/sources.list.d/puchimeran-deb-src.sources
+if [ $need_deb_src = 1 ] && ! grep -qsE '^(deb-src|Types:.*deb-src)' /etc/apt/sources.list \
+  /etc/apt/sources.list.d/*.list /etc/apt/sources.list.d/*.sources; then
+  if [ "$(id -u)" -ne 0 ]; then
+    echo "No deb-src entry in the apt sources: add one as root (see tools/lib/install-deps.sh)" >&2
+    exit 1
+  fi
+  bash "$(dirname "$0")/deb-src-entries.sh" /etc/apt/sources.list /etc/apt/sources.list.d/*.list \
+    /etc/apt/sources.list.d/*.sources >"$deb_src_file"
+  echo "Added deb-src entries: $deb_src_file"
+  apt-get -o DPkg::Lock::Timeout=900 update -qq
+fi
+
+missing=()
+for package in "${packages[@]}"; do
+  status=$(dpkg-query -W -f='${Status}' "$package" 2>/dev/null || true)
+  [ "$status" = "install ok installed" ] || missing+=("$package")
+done
+if [ ${#missing[@]} -eq 0 ]; then
+  echo "Debian packages for $mode: all ${#packages[@]} installed"
+  exit 0
+fi
+
+if [ "$(id -u)" -ne 0 ]; then
+  echo "These Debian packages are missing: ${missing[*]}" >&2
+  echo "Install them as root:  apt-get install ${missing[*]}" >&2
+  exit 1
+fi
+
+# On a new machine this takes a few minutes: apt's own lines show each package as it is
+# fetched, unpacked and set up.
+echo "Installing ${#missing[@]} Debian packages for $mode: ${missing[*]}"
+export DEBIAN_FRONTEND=noninteractive
+echo "-- apt-get update (reading the package lists)"
+apt-get -o DPkg::Lock::Timeout=900 update -q
+echo "-- apt-get install (download, unpack, set up)"
+apt-get -o DPkg::Lock::Timeout=900 -o Dpkg::Progress-Fancy=0 install -y -q --no-install-recommends \
+  "${missing[@]}"
+echo "Debian packages for $mode: done"
