@@ -3,7 +3,7 @@
 #include <limits>
 
 #include "app/clock.h"
-#include "app/key_codes.h"
+#include "platform/key_codes.h"
 #include "armament/armament_lists.h"
 #include "field/armed_blocks.h"
 #include "field/blocks.h"

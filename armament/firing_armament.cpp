@@ -15,7 +15,7 @@ void HitFlat(ShotRecord& shot, std::int32_t damage) {
 
 void Splash(Vector centre, float reach, std::int32_t damage) {
   for (BodyRecord& block : g_blocks->records) {
-    if (!CanBeHit(block)) continue;
+    if (!InPlay(block)) continue;
     if (Between(block.position.x, centre.x - reach, centre.x + reach) &&
         Between(block.position.z, centre.z - reach, centre.z + reach)) {
       block.hitPoints -= damage;

@@ -29,15 +29,13 @@ inline bool Between(float value, float lo, float hi) {
   return lo <= value && value <= hi;
 }
 
+// Forward shots and bombs retire once they reach this far down the field.
+inline constexpr float kForwardLimitZ = 75.0f;
+
 // The window of every forward and side shot: within 1 of the block on x and on z, any height.
 inline bool HoldsFlat(Vector block, Vector shot) {
   return Between(shot.x, block.x - 1.0f, block.x + 1.0f) &&
          Between(shot.z, block.z - 1.0f, block.z + 1.0f);
-}
-
-// A block the shots can still reach: active with hit points left.
-inline bool CanBeHit(const BodyRecord& block) {
-  return block.active && block.hitPoints > 0;
 }
 
 // Scans the block pool in order with one shot; every block that can be hit and whose window
@@ -46,7 +44,7 @@ inline bool CanBeHit(const BodyRecord& block) {
 template <class Window, class Effect>
 void ScanBlocks(ShotRecord& shot, Window holds, Effect effect) {
   for (BodyRecord& block : g_blocks->records) {
-    if (!CanBeHit(block) || !holds(block.position, shot.position)) continue;
+    if (!InPlay(block) || !holds(block.position, shot.position)) continue;
     Retire(shot);
     effect(block);
   }

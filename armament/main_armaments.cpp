@@ -6,7 +6,7 @@ namespace {
 
 // A forward shot retires once it has gone this far, after that frame's hits.
 void RetireBeyondForwardLimit(ShotRecord& shot) {
-  if (shot.position.z >= 75.0f) Retire(shot);
+  if (shot.position.z >= kForwardLimitZ) Retire(shot);
 }
 
 }  // namespace

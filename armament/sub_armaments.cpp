@@ -35,7 +35,7 @@ void s_投射ボム::Update() {
     ScanBlocks(
         bomb, [](Vector block, Vector shot) { return HoldsBomb(block, shot, 1.0f); },
         [&bomb](BodyRecord&) { Splash(bomb.position, 8.0f, 100); });
-    if (bomb.position.y <= kFloorY || bomb.position.z >= 75.0f) Retire(bomb);
+    if (bomb.position.y <= kFloorY || bomb.position.z >= kForwardLimitZ) Retire(bomb);
   });
   if (VolleyDue(60)) Fire(PlayerPosition(), [](Vector& velocity) { velocity.y = 0.3f; });
 }

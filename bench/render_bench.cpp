@@ -10,8 +10,10 @@
 // is the one before it), presents, and reads one pixel back so the software rasteriser has
 // finished.
 //
-// BM_Order compares, per scene, each mesh's instances drawn in the draw list's order against
-// nearest first; BM_Frame times the burst scene alone from no pieces up to 16,000.
+// BM_Scene times both scenes at 1,000, 7,000 and 16,000 pieces; BM_Frame times the burst scene
+// alone from no pieces up to 16,000. Each mesh's instances go nearest first, as in the game; run
+// it again with PUCHIMERAN_DRAW_ORDER=list to compare the draw list's order (the label says
+// which order a run used).
 #include <benchmark/benchmark.h>
 
 #include <cstdint>
@@ -25,6 +27,7 @@
 #include "platform/kit.h"
 #include "platform/kit_context.h"
 #include "platform/sdl_gl/sdl_device.h"
+#include "platform/sdl_gl/sdl_device_probe.h"
 
 namespace {
 
@@ -139,15 +142,17 @@ void RunFrames(benchmark::State& state, int pieces, bool field) {
   state.counters["cpu_ms"] = cpuMs / static_cast<double>(state.iterations());
 }
 
-void BM_Order(benchmark::State& state) {
+// The order the renderer draws each mesh's instances in, as PUCHIMERAN_DRAW_ORDER chose it.
+const char* DrawOrder() {
+  const char* order = std::getenv("PUCHIMERAN_DRAW_ORDER");
+  return order != nullptr && std::string(order) == "list" ? "draw-list order" : "nearest first";
+}
+
+void BM_Scene(benchmark::State& state) {
   const int pieces = static_cast<int>(state.range(0));
   const bool field = state.range(1) != 0;
-  const bool nearestFirst = state.range(2) != 0;
-  platform::SetNearestFirst(*platform::Kit().device, nearestFirst);
   RunFrames(state, pieces, field);
-  platform::SetNearestFirst(*platform::Kit().device, true);
-  state.SetLabel(std::string(field ? "field + debris, " : "debris, ") +
-                 (nearestFirst ? "nearest first" : "draw-list order"));
+  state.SetLabel(std::string(field ? "field + debris, " : "debris, ") + DrawOrder());
 }
 
 void BM_Frame(benchmark::State& state) {
@@ -157,10 +162,10 @@ void BM_Frame(benchmark::State& state) {
 
 }  // namespace
 
-// Side by side, per piece count and scene: draw-list order (as before), then nearest first.
-BENCHMARK(BM_Order)
-    ->ArgNames({"pieces", "field", "nearestFirst"})
-    ->ArgsProduct({{1000, 7000, 16000}, {0, 1}, {0, 1}})
+// Per piece count, the burst alone and behind a full field.
+BENCHMARK(BM_Scene)
+    ->ArgNames({"pieces", "field"})
+    ->ArgsProduct({{1000, 7000, 16000}, {0, 1}})
     ->Unit(benchmark::kMillisecond)
     ->UseRealTime()
     ->MinTime(2.0);

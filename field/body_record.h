@@ -15,3 +15,9 @@ struct BodyRecord {
   Vector rotation;         // radians about x, y, z (debris, armed blocks)
   Vector angularVelocity;  // radians per update (debris, armed blocks)
 };
+
+// A record still in play: active with hit points left. Shots hit only these, and the ship
+// touches only these.
+inline bool InPlay(const BodyRecord& record) {
+  return record.active && record.hitPoints > 0;
+}

@@ -53,7 +53,8 @@ int KitSetWindowTitle(std::string_view titleUtf8) {
   return 0;
 }
 
-// The window is always a window on this platform; the flag has no effect.
+// The game always starts in a window, whatever the flag; the player switches to full screen and
+// back with F11 or Alt+Enter, which the device handles.
 int KitSetWindowed(int flag) {
   TraceCall("KitSetWindowed", {double(flag)});
   return 0;

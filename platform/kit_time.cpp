@@ -1,3 +1,4 @@
+#include "platform/counter_time.h"
 #include "platform/kit.h"
 #include "platform/kit_context.h"
 
@@ -8,15 +9,6 @@ std::int64_t KitPerformanceCounter() {
 std::int64_t KitPerformanceFrequency() {
   return platform::Kit().device->CounterFrequency();
 }
-
-namespace {
-
-// Counter counts as nanoseconds, split so that the product stays within 64 bits.
-std::int64_t CountsToNs(std::int64_t counts, std::int64_t frequency) {
-  return counts / frequency * 1'000'000'000 + counts % frequency * 1'000'000'000 / frequency;
-}
-
-}  // namespace
 
 void KitSleepNs(std::int64_t ns) {
   platform::Device& device = *platform::Kit().device;
@@ -33,7 +25,7 @@ void KitSleepNs(std::int64_t ns) {
   platform::RenderFrameOnce();
   for (;;) {
     const std::int64_t wallLeft = target - device.WallNs();
-    const std::int64_t counterLeft = ns - CountsToNs(device.Counter() - start, frequency);
+    const std::int64_t counterLeft = ns - platform::CountsToNs(device.Counter() - start, frequency);
     const std::int64_t left = wallLeft < counterLeft ? wallLeft : counterLeft;
     if (left <= 0) return;
     device.SleepMs((left + 999'999) / 1'000'000);

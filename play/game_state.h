@@ -6,13 +6,20 @@
 
 #include "platform/kit_types.h"
 
+// The playfield around g_playerBase: the ship's offsets stay within it, both ends inclusive, and
+// the overlay's frame outlines it.
+inline constexpr float kPlayfieldMinX = -6.0f;
+inline constexpr float kPlayfieldMaxX = 6.0f;
+inline constexpr float kPlayfieldMinZ = -1.0f;
+inline constexpr float kPlayfieldMaxZ = 9.0f;
+
 extern bool g_playing;
 extern std::int64_t g_gameStartNs;
 extern std::int64_t g_score;
 extern std::int64_t g_highScore;
 extern Vector g_playerBase;
-extern float g_playerOffsetX;  // -6 to 6
-extern float g_playerOffsetZ;  // -1 to 9
+extern float g_playerOffsetX;  // kPlayfieldMinX to kPlayfieldMaxX
+extern float g_playerOffsetZ;  // kPlayfieldMinZ to kPlayfieldMaxZ
 // Indexes into g_mainArmaments / g_subArmaments; a stock of 0 is empty.
 extern std::int32_t g_mainArmament;
 extern std::int32_t g_mainArmamentStock;
@@ -20,7 +27,9 @@ extern std::int32_t g_subArmament;
 extern std::int32_t g_subArmamentStock;
 // 1 from the frame a clear-all is taken until the next frame's contacts: blocks score 50.
 extern std::int32_t g_clearAllTaken;
-// Set to 3 at each game start; a game also ends when it drops below 1. Nothing lowers it yet.
+// Set to 3 at each game start; a game also ends when it drops below 1. No rule of the game lowers
+// it: whether a life is lost, and on what event, is left open, so only the time limit ends a game
+// and lives are neither shown nor lost.
 extern std::int32_t g_lives;
 
 // The ship's world position: the base plus the offsets, each sum in single precision.

@@ -38,10 +38,10 @@ void DrawLabelledNumber(int y, std::string_view label, std::int64_t value) {
 }  // namespace
 
 void DrawPlayfieldFrame() {
-  const float left = g_playerBase.x - 6.0f;
-  const float right = g_playerBase.x + 6.0f;
-  const float nearZ = g_playerBase.z - 1.0f;
-  const float farZ = g_playerBase.z + 9.0f;
+  const float left = g_playerBase.x + kPlayfieldMinX;
+  const float right = g_playerBase.x + kPlayfieldMaxX;
+  const float nearZ = g_playerBase.z + kPlayfieldMinZ;
+  const float farZ = g_playerBase.z + kPlayfieldMaxZ;
   const float y = kFrameHeight;  // fixed, not the base's height
   KitDrawWorldLine(Vector{left, y, farZ}, Vector{right, y, farZ}, kWhite);
   KitDrawWorldLine(Vector{right, y, farZ}, Vector{right, y, nearZ}, kWhite);

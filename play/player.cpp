@@ -1,11 +1,11 @@
 #include "play/player.h"
 
 #include "app/frame_loop.h"
-#include "app/key_codes.h"
 #include "armament/armament_lists.h"
 #include "armament/armament_table.h"
 #include "field/armed_blocks.h"
 #include "field/blocks.h"
+#include "platform/key_codes.h"
 #include "platform/kit.h"
 #include "play/game_state.h"
 
@@ -15,10 +15,6 @@ bool g_xWasHeld{};
 namespace {
 
 constexpr float kStep = 0.15f;
-constexpr float kMinX = -6.0f;
-constexpr float kMaxX = 6.0f;
-constexpr float kMinZ = -1.0f;
-constexpr float kMaxZ = 9.0f;
 constexpr float kContactReach = 1.0f;
 constexpr float kPenaltyFactor = 0.9f;
 
@@ -36,10 +32,6 @@ void SwapOnPress(bool wasHeld, std::uint8_t key, std::int32_t& current, std::int
   current = stock;
   stock = previous;
   ResetArmaments(list);
-}
-
-bool IsCandidate(const BodyRecord& record) {
-  return record.active && record.hitPoints > 0;
 }
 
 // Every bound inclusive and computed in single precision; y is not tested.
@@ -88,8 +80,8 @@ void StepPlayer() {
   float z = g_playerOffsetZ;
   if (KeyHeld(kKeyUp)) z = z + kStep;
   if (KeyHeld(kKeyDown)) z = z - kStep;
-  g_playerOffsetX = Clamp(x, kMinX, kMaxX);
-  g_playerOffsetZ = Clamp(z, kMinZ, kMaxZ);
+  g_playerOffsetX = Clamp(x, kPlayfieldMinX, kPlayfieldMaxX);
+  g_playerOffsetZ = Clamp(z, kPlayfieldMinZ, kPlayfieldMaxZ);
 
   SwapOnPress(g_zWasHeld, kKeyZ, g_mainArmament, g_mainArmamentStock, g_mainArmaments);
   SwapOnPress(g_xWasHeld, kKeyX, g_subArmament, g_subArmamentStock, g_subArmaments);
@@ -102,12 +94,12 @@ void ResolveContacts() {
   g_clearAllTaken = 0;
   const Vector ship = PlayerPosition();
   for (BodyRecord& block : g_blocks->records) {
-    if (!IsCandidate(block) || !Touches(ship, block)) continue;
+    if (!InPlay(block) || !Touches(ship, block)) continue;
     block.hitPoints = 0;  // the block pool's next Update bursts it and pays its points
     g_score = ContactPenalty(g_score);
   }
   for (BodyRecord& armed : g_armedBlocks->records) {
-    if (!IsCandidate(armed) || !Touches(ship, armed)) continue;
+    if (!InPlay(armed) || !Touches(ship, armed)) continue;
     armed.hitPoints = 0;  // used up whether or not its armament is taken
     TakeArmedBlock(armed.kind);
   }

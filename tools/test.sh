@@ -1,56 +1,22 @@
 #!/usr/bin/env bash
-# Installs what is missing, builds everything and runs the whole test suite three ways:
-#   1. the plain build (build-test/): every test;
-#   2. the sanitized build (build-sanitize/): the same suite with AddressSanitizer and
-#      UndefinedBehaviorSanitizer, the first report ending the test that made it;
-#   3. the Windows build (build-windows/): the unit tests under Wine, the release zip's imports
-#      and a start of the unpacked zip under Wine on Xvfb;
-#   4. the model loader under libFuzzer (build-fuzz/) for a minute, from the seed models;
-#   5. the desktop entry, metainfo and Debian package of the Linux install;
-#   6. the browser build (build-web/) played in headless Chromium.
+# Installs what is missing, builds the game and its tests (build-test/) and runs the whole suite
+# with one ctest there. Besides this build's own unit, OpenGL, real-window and install tests, the
+# suite builds and tests every other build of the game (see tests/CMakeLists.txt, "The whole
+# suite"): the sanitized desktop build, the Windows zip under Wine, the browser build in headless
+# Chromium, the Debian package with lintian, and the model loader under libFuzzer. Those builds
+# run as setup tests at the lowest priority beside the window tests, which mostly wait for what
+# they see. ctest's own summary closes the output.
 set -euo pipefail
 top=$(cd "$(dirname "$0")/.." && pwd)
-jobs=$(nproc)
 echo "== checking the Debian packages the tests need"
 bash "$top/tools/lib/install-deps.sh" test
-# Every ctest run's closing lines are kept here for the summary at the end.
-results=$(mktemp)
-trap 'rm -f "$results"' EXIT
 
-echo "== plain build"
-cmake -S "$top" -B "$top/build-test" -DCMAKE_BUILD_TYPE=RelWithDebInfo >/dev/null
-cmake --build "$top/build-test" -j "$jobs"
-(cd "$top/build-test" && ctest --output-on-failure -j "$jobs") | tee -a "$results"
+echo "== building build-test/"
+cmake -S "$top" -B "$top/build-test" -DCMAKE_BUILD_TYPE=RelWithDebInfo -DPUCHIMERAN_SUITE=ON >/dev/null
+cmake --build "$top/build-test" -j "$(nproc)"
 
-echo "== sanitized build"
-cmake -S "$top" -B "$top/build-sanitize" -DCMAKE_BUILD_TYPE=RelWithDebInfo \
-  -DPUCHIMERAN_SANITIZE=ON -DPUCHIMERAN_BENCH=OFF >/dev/null
-cmake --build "$top/build-sanitize" -j "$jobs"
-(
-  cd "$top/build-sanitize"
-  source "$top/tools/lib/sanitize-env.sh"
-  ctest --output-on-failure -j "$jobs" -L unit | tee -a "$results"
-  # Mesa's software OpenGL allocates from code that is unloaded again when the window closes,
-  # so its leftovers cannot be told apart from ours: leak detection is off for the tests that
-  # open a window (every other check stays on).
-  ASAN_OPTIONS=$ASAN_OPTIONS:detect_leaks=0 ctest --output-on-failure -j "$jobs" -L window |
-    tee -a "$results"
-)
-
-echo "== Windows build under Wine"
-bash "$top/tools/lib/test-windows.sh" | tee -a "$results"
-
-echo "== fuzzing the model loader"
-bash "$top/tools/lib/fuzz.sh" 60
-
-# What a Linux desktop reads from the installed game (desktop entry, metainfo, icons), and the
-# Debian package built in build-package/ and looked over by lintian.
-echo "== desktop entry, metainfo and Debian package"
-bash "$top/tools/lib/check-install.sh" "$top/build-test" | tee -a "$results"
-
-echo "== browser build in headless Chromium"
-bash "$top/tools/lib/test-web.sh" | tee -a "$results"
-
-# Any failure above has ended the script already: every ctest test and the fuzzing run passed.
-tests=$(sed -n 's/.*tests failed out of \([0-9]*\).*/\1/p' "$results" | awk '{n += $1} END {print n}')
-echo "all: $((tests + 1)) passed, 0 failed"
+echo "== the whole suite (ctest in build-test/)"
+cd "$top/build-test"
+# Two builds and two tests at a time: the builds yield to the tests (they run at the lowest
+# priority), and the tests that show a window take turns (they hold the lock "display").
+exec ctest --output-on-failure -j 4

@@ -11,7 +11,9 @@
 #include <algorithm>
 #include <cmath>
 #include <cstddef>
+#include <cstdlib>
 #include <map>
+#include <string_view>
 
 #if defined(__GLIBC__)
 #include <malloc.h>
@@ -191,6 +193,8 @@ GlModelRenderer::~GlModelRenderer() {
 
 bool GlModelRenderer::Create(std::string* error) {
   KeepLargeBlocksInTheHeap();
+  const char* order = std::getenv("PUCHIMERAN_DRAW_ORDER");
+  nearestFirst_ = order == nullptr || std::string_view(order) != "list";
   for (int textured = 0; textured < 2; ++textured) {
     Program& program = programs_[textured];
     program.id = LinkProgram(textured != 0, error);

@@ -25,11 +25,9 @@ class GlModelRenderer {
 
   // Draws into the bound framebuffer with depth test and back-face culling on. Within each
   // mesh, instances go nearest first (by the nearest point they can reach), so that the depth
-  // test rejects what they hide before it is shaded.
+  // test rejects what they hide before it is shaded; PUCHIMERAN_DRAW_ORDER=list draws them in the
+  // draw list's order instead (for comparing the two in the rendering benchmark).
   void Draw(const FrameScene& scene, const SceneMatrices& matrices);
-
-  // For the benchmark only: false draws each mesh's instances in the draw list's order.
-  void SetNearestFirst(bool on) { nearestFirst_ = on; }
 
  private:
   // A linked model program and its uniforms' locations.

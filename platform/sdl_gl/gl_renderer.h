@@ -50,22 +50,18 @@ class GlRenderer {
   // software renderer keeps it (other drivers need not).
   bool ReadDrawArea(int x, int y, int width, int height, std::uint8_t* rgba) const;
 
-  // For the benchmark only: see GlModelRenderer::SetNearestFirst.
-  void SetNearestFirst(bool on) { models_.SetNearestFirst(on); }
-
   // With the window's framebuffer current and nothing shown yet: swaps twice (through `swap`)
   // to learn whether the back buffer keeps its picture after a swap. Only on a software
   // renderer; elsewhere the kept picture is copied from the draw-area framebuffer.
   void ProbeKeptBackBuffer(const std::function<void()>& swap);
-  // For tests: behave as where a swap loses the back buffer's picture (graphics hardware).
-  void ForgetKeptBackBuffer() { backBufferKept_ = false; }
-
-  // Frames rendered so far, frames shown again from the kept picture not counted.
-  std::uint64_t RenderedFrames() const { return renderedFrames_; }
   // Samples per pixel of the scene; 0 when it is drawn single-sampled.
   int Samples() const { return samples_; }
 
  private:
+  // The backend's tests look in through these (sdl_device_probe.h).
+  friend std::uint64_t RenderedFrames(Device& device);
+  friend bool ForgetKeptBackBuffer(Device& device);
+
   void ScaleIntoWindow(int windowWidth, int windowHeight);
   void CreateMultisampleBuffers();
   bool SameAsKept(const FrameScene& scene) const;

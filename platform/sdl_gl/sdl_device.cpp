@@ -1,4 +1,5 @@
 #include "platform/sdl_gl/sdl_device.h"
+#include "platform/sdl_gl/sdl_device_probe.h"
 
 #include <SDL.h>
 #include <SDL_mixer.h>
@@ -264,21 +265,15 @@ bool ReadDrawArea(Device& device, int x, int y, int width, int height, std::uint
   return renderer != nullptr && renderer->ReadDrawArea(x, y, width, height, rgba);
 }
 
-bool SetNearestFirst(Device& device, bool on) {
-  GlRenderer* renderer = RendererOf(device);
-  if (renderer != nullptr) renderer->SetNearestFirst(on);
-  return renderer != nullptr;
-}
-
 bool ForgetKeptBackBuffer(Device& device) {
   GlRenderer* renderer = RendererOf(device);
-  if (renderer != nullptr) renderer->ForgetKeptBackBuffer();
+  if (renderer != nullptr) renderer->backBufferKept_ = false;
   return renderer != nullptr;
 }
 
 std::uint64_t RenderedFrames(Device& device) {
   GlRenderer* renderer = RendererOf(device);
-  return renderer != nullptr ? renderer->RenderedFrames() : 0;
+  return renderer != nullptr ? renderer->renderedFrames_ : 0;
 }
 
 }  // namespace platform

@@ -3,20 +3,12 @@
 #include <algorithm>
 #include <string>
 
+#include "platform/key_codes.h"
 #include "platform/kit_message.h"
 
 namespace platform {
 
 namespace {
-
-// The keys a pad presses (DirectInput codes, as in the key snapshot).
-constexpr std::uint8_t kKeyUp = 0xC8;
-constexpr std::uint8_t kKeyDown = 0xD0;
-constexpr std::uint8_t kKeyLeft = 0xCB;
-constexpr std::uint8_t kKeyRight = 0xCD;
-constexpr std::uint8_t kKeyC = 0x2E;
-constexpr std::uint8_t kKeyZ = 0x2C;
-constexpr std::uint8_t kKeyX = 0x2D;
 
 struct ButtonKey {
   SDL_GameControllerButton button;

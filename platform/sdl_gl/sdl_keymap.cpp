@@ -4,6 +4,8 @@
 
 #include <array>
 
+#include "platform/key_codes.h"
+
 namespace platform {
 
 namespace {
@@ -59,9 +61,9 @@ constexpr KeyPair kKeys[] = {
     {SDL_SCANCODE_LSHIFT, 0x2A},
     {SDL_SCANCODE_BACKSLASH, 0x2B},
     {SDL_SCANCODE_NONUSHASH, 0x2B},
-    {SDL_SCANCODE_Z, 0x2C},
-    {SDL_SCANCODE_X, 0x2D},
-    {SDL_SCANCODE_C, 0x2E},
+    {SDL_SCANCODE_Z, kKeyZ},
+    {SDL_SCANCODE_X, kKeyX},
+    {SDL_SCANCODE_C, kKeyC},
     {SDL_SCANCODE_V, 0x2F},
     {SDL_SCANCODE_B, 0x30},
     {SDL_SCANCODE_N, 0x31},
@@ -132,12 +134,12 @@ constexpr KeyPair kKeys[] = {
     {SDL_SCANCODE_RALT, 0xB8},
     {SDL_SCANCODE_PAUSE, 0xC5},
     {SDL_SCANCODE_HOME, 0xC7},
-    {SDL_SCANCODE_UP, 0xC8},
+    {SDL_SCANCODE_UP, kKeyUp},
     {SDL_SCANCODE_PAGEUP, 0xC9},
-    {SDL_SCANCODE_LEFT, 0xCB},
-    {SDL_SCANCODE_RIGHT, 0xCD},
+    {SDL_SCANCODE_LEFT, kKeyLeft},
+    {SDL_SCANCODE_RIGHT, kKeyRight},
     {SDL_SCANCODE_END, 0xCF},
-    {SDL_SCANCODE_DOWN, 0xD0},
+    {SDL_SCANCODE_DOWN, kKeyDown},
     {SDL_SCANCODE_PAGEDOWN, 0xD1},
     {SDL_SCANCODE_INSERT, 0xD2},
     {SDL_SCANCODE_DELETE, 0xD3},

@@ -8,6 +8,8 @@
 #include <cstdint>
 #include <memory>
 
+#include "platform/utf8_decode.h"
+
 namespace platform {
 
 namespace {
@@ -20,39 +22,6 @@ struct Cp932Entry {
 constexpr Cp932Entry kCp932[] = {
 #include "cp932_table.inc"
 };
-
-bool IsContinuation(unsigned char byte) {
-  return (byte & 0xC0) == 0x80;
-}
-
-// The code point of the well-formed UTF-8 sequence at `text[at]` and its length; length 0 when
-// the bytes there are no well-formed sequence.
-std::uint32_t Decode(std::string_view text, std::size_t at, std::size_t* length) {
-  const auto byte = [&](std::size_t i) { return static_cast<unsigned char>(text[at + i]); };
-  const unsigned char lead = byte(0);
-  std::size_t size = 0;
-  std::uint32_t code = 0;
-  std::uint32_t least = 0;
-  if (lead < 0x80) {
-    *length = 1;
-    return lead;
-  } else if ((lead & 0xE0) == 0xC0) {
-    size = 2, code = lead & 0x1F, least = 0x80;
-  } else if ((lead & 0xF0) == 0xE0) {
-    size = 3, code = lead & 0x0F, least = 0x800;
-  } else if ((lead & 0xF8) == 0xF0) {
-    size = 4, code = lead & 0x07, least = 0x10000;
-  }
-  *length = 0;
-  if (size == 0 || at + size > text.size()) return 0;
-  for (std::size_t i = 1; i < size; ++i) {
-    if (!IsContinuation(byte(i))) return 0;
-    code = (code << 6) | (byte(i) & 0x3F);
-  }
-  if (code < least || code > 0x10FFFF || (code >= 0xD800 && code <= 0xDFFF)) return 0;
-  *length = size;
-  return code;
-}
 
 // The character each byte or byte pair stands for (0: none), from the same table. Where several
 // characters are written as the same bytes, the table's last one (the highest code) is the one
@@ -87,21 +56,17 @@ std::string ToShiftJis(std::string_view utf8) {
   out.reserve(utf8.size());
   std::size_t at = 0;
   while (at < utf8.size()) {
-    std::size_t length = 0;
-    const std::uint32_t code = Decode(utf8, at, &length);
+    char32_t code = 0;
+    const std::size_t length = platform::DecodeUtf8(utf8.substr(at), &code);
     const Cp932Entry* entry = nullptr;
     if (length > 0 && code <= 0xFFFF) {
       const auto* end = std::end(kCp932);
       entry = std::lower_bound(std::begin(kCp932), end, code,
-                               [](const Cp932Entry& e, std::uint32_t c) { return e.code < c; });
+                               [](const Cp932Entry& e, char32_t c) { return e.code < c; });
       if (entry == end || entry->code != code) entry = nullptr;
     }
     if (entry == nullptr) {
-      // Skip the character, or the bad byte and the continuation bytes after it.
-      std::size_t skip = 1;
-      while (at + skip < utf8.size() && IsContinuation(static_cast<unsigned char>(utf8[at + skip])))
-        ++skip;
-      at += skip;
+      at += platform::Utf8SkipLength(utf8.substr(at));
       out += '?';
       continue;
     }

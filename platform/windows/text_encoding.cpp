@@ -10,6 +10,7 @@
 
 #include <cstdio>
 
+#include "platform/utf8_decode.h"
 #include "platform/windows/wide_text.h"
 
 namespace platform {
@@ -49,40 +50,6 @@ bool WindowsOnly(char32_t codePoint) {
   return codePoint == 0x0080 || (codePoint >= 0xF8F0 && codePoint <= 0xF8F3);
 }
 
-bool IsContinuation(unsigned char byte) {
-  return (byte & 0xC0) == 0x80;
-}
-
-// Decodes the well-formed UTF-8 sequence at the start of `text` (no overlong forms, no
-// surrogates, nothing above U+10FFFF). Returns its length, or 0 when it is not one.
-std::size_t DecodeUtf8(std::string_view text, char32_t* codePoint) {
-  const auto byte = [&](std::size_t i) { return static_cast<unsigned char>(text[i]); };
-  const unsigned char lead = byte(0);
-  std::size_t length = 0;
-  char32_t value = 0;
-  char32_t minimum = 0;
-  if (lead < 0x80) {
-    *codePoint = lead;
-    return 1;
-  } else if (lead >= 0xC2 && lead <= 0xDF) {
-    length = 2, value = lead & 0x1F, minimum = 0x80;
-  } else if (lead >= 0xE0 && lead <= 0xEF) {
-    length = 3, value = lead & 0x0F, minimum = 0x800;
-  } else if (lead >= 0xF0 && lead <= 0xF4) {
-    length = 4, value = lead & 0x07, minimum = 0x10000;
-  } else {
-    return 0;
-  }
-  if (text.size() < length) return 0;
-  for (std::size_t i = 1; i < length; ++i) {
-    if (!IsContinuation(byte(i))) return 0;
-    value = (value << 6) | (byte(i) & 0x3F);
-  }
-  if (value < minimum || value > 0x10FFFF || (value >= 0xD800 && value <= 0xDFFF)) return 0;
-  *codePoint = value;
-  return length;
-}
-
 // The code page 932 bytes of one character; false when it has none (every such character lies
 // in the Basic Multilingual Plane).
 bool EncodeShiftJis(char32_t codePoint, std::string* out) {
@@ -114,11 +81,9 @@ std::string ToShiftJis(std::string_view utf8) {
   out.reserve(utf8.size());
   while (!utf8.empty()) {
     char32_t codePoint = 0;
-    std::size_t length = DecodeUtf8(utf8, &codePoint);
+    std::size_t length = platform::DecodeUtf8(utf8, &codePoint);
     if (length == 0 || !EncodeShiftJis(codePoint, &out)) {
-      length = 1;
-      while (length < utf8.size() && IsContinuation(static_cast<unsigned char>(utf8[length])))
-        ++length;
+      length = platform::Utf8SkipLength(utf8);
       out.push_back('?');
     }
     utf8.remove_prefix(length);

@@ -7,19 +7,13 @@
 #include <set>
 #include <string>
 
+#include "platform/key_codes.h"
 #include "tests/support/virtual_pad.h"
 
 namespace {
 
 using Keys = std::array<std::uint8_t, kKeyCount>;
 
-constexpr std::uint8_t kUp = 0xC8;
-constexpr std::uint8_t kDown = 0xD0;
-constexpr std::uint8_t kLeft = 0xCB;
-constexpr std::uint8_t kRight = 0xCD;
-constexpr std::uint8_t kC = 0x2E;
-constexpr std::uint8_t kZ = 0x2C;
-constexpr std::uint8_t kX = 0x2D;
 
 std::set<int> Held(const Keys& keys) {
   std::set<int> held;
@@ -87,14 +81,14 @@ TEST_F(VirtualPad, EachButtonPressesItsKey) {
   };
   // clang-format off
   const Case cases[] = {
-      {SDL_CONTROLLER_BUTTON_DPAD_UP, {kUp}},
-      {SDL_CONTROLLER_BUTTON_DPAD_DOWN, {kDown}},
-      {SDL_CONTROLLER_BUTTON_DPAD_LEFT, {kLeft}},
-      {SDL_CONTROLLER_BUTTON_DPAD_RIGHT, {kRight}},
-      {SDL_CONTROLLER_BUTTON_A, {kC}},
-      {SDL_CONTROLLER_BUTTON_START, {kC}},
-      {SDL_CONTROLLER_BUTTON_LEFTSHOULDER, {kZ}},
-      {SDL_CONTROLLER_BUTTON_RIGHTSHOULDER, {kX}},
+      {SDL_CONTROLLER_BUTTON_DPAD_UP, {kKeyUp}},
+      {SDL_CONTROLLER_BUTTON_DPAD_DOWN, {kKeyDown}},
+      {SDL_CONTROLLER_BUTTON_DPAD_LEFT, {kKeyLeft}},
+      {SDL_CONTROLLER_BUTTON_DPAD_RIGHT, {kKeyRight}},
+      {SDL_CONTROLLER_BUTTON_A, {kKeyC}},
+      {SDL_CONTROLLER_BUTTON_START, {kKeyC}},
+      {SDL_CONTROLLER_BUTTON_LEFTSHOULDER, {kKeyZ}},
+      {SDL_CONTROLLER_BUTTON_RIGHTSHOULDER, {kKeyX}},
       {SDL_CONTROLLER_BUTTON_B, {}},
       {SDL_CONTROLLER_BUTTON_X, {}},
       {SDL_CONTROLLER_BUTTON_Y, {}},
@@ -125,15 +119,15 @@ TEST_F(VirtualPad, LeftStickLeansLikeTheArrowsPastTheDeadZone) {
   // clang-format off
   const Case cases[] = {
       {0, 0, {}},
-      {-32768, 0, {kLeft}},
-      {32767, 0, {kRight}},
-      {0, -32768, {kUp}},
-      {0, 32767, {kDown}},
-      {-20000, 20000, {kLeft, kDown}},
+      {-32768, 0, {kKeyLeft}},
+      {32767, 0, {kKeyRight}},
+      {0, -32768, {kKeyUp}},
+      {0, 32767, {kKeyDown}},
+      {-20000, 20000, {kKeyLeft, kKeyDown}},
       {dz, -dz, {}},
       {-dz, dz, {}},
-      {dz + 1, 0, {kRight}},
-      {0, -dz - 1, {kUp}},
+      {dz + 1, 0, {kKeyRight}},
+      {0, -dz - 1, {kKeyUp}},
   };
   // clang-format on
   SDL_GameController* pad = Open();
@@ -155,9 +149,9 @@ TEST_F(VirtualPad, KeysAddToTheKeyboardsAndGoWhenThePadIsPulledOut) {
   SetButton(SDL_CONTROLLER_BUTTON_LEFTSHOULDER, true);
   SetStick(30000, 0);
   Keys keys{};
-  keys[kC] = 1;  // held on the keyboard
+  keys[kKeyC] = 1;  // held on the keyboard
   pads.ReadKeys(keys.data());
-  EXPECT_EQ(Held(keys), (std::set<int>{kC, kZ, kRight}));
+  EXPECT_EQ(Held(keys), (std::set<int>{kKeyC, kKeyZ, kKeyRight}));
 
   Detach();
   Pump(pads);
@@ -179,7 +173,7 @@ TEST_F(VirtualPad, APadPluggedInDuringPlayIsOpened) {
   SetButton(SDL_CONTROLLER_BUTTON_START, true);
   Keys keys{};
   pads.ReadKeys(keys.data());
-  EXPECT_EQ(Held(keys), std::set<int>{kC});
+  EXPECT_EQ(Held(keys), std::set<int>{kKeyC});
 }
 
 TEST(Gamepads, ABrokenMappingIsIgnoredWithOneMessage) {

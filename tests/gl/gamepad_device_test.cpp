@@ -7,6 +7,7 @@
 #include <array>
 #include <set>
 
+#include "platform/key_codes.h"
 #include "platform/kit.h"
 #include "platform/kit_context.h"
 #include "platform/sdl_gl/sdl_device.h"
@@ -14,8 +15,6 @@
 
 namespace {
 
-constexpr std::uint8_t kC = 0x2E;
-constexpr std::uint8_t kRight = 0xCD;
 
 std::set<int> Snapshot() {
   std::array<std::uint8_t, kKeyCount> keys{};
@@ -46,7 +45,7 @@ TEST(GamepadDevice, PadKeysReachTheKeySnapshotUntilThePadIsPulledOut) {
   SDL_JoystickSetVirtualButton(stick, SDL_CONTROLLER_BUTTON_A, 1);
   SDL_JoystickSetVirtualAxis(stick, SDL_CONTROLLER_AXIS_LEFTX, 30000);
   KitPumpMessages();
-  EXPECT_EQ(Snapshot(), (std::set<int>{kC, kRight}));
+  EXPECT_EQ(Snapshot(), (std::set<int>{kKeyC, kKeyRight}));
 
   SDL_JoystickDetachVirtual(index);
   KitPumpMessages();

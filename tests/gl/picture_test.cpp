@@ -13,6 +13,7 @@
 #include "platform/kit.h"
 #include "platform/kit_context.h"
 #include "platform/sdl_gl/sdl_device.h"
+#include "platform/sdl_gl/sdl_device_probe.h"
 
 namespace {
 

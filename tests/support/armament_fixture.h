@@ -1,5 +1,5 @@
-// A playfield for armament tests: a headless kit with a cube as the block model, a fresh block
-// pool, and the ship away from the origin so that every offset shows.
+// A playfield for armament tests: the test world (tests/support/test_world.h) with the ship away
+// from the origin so that every offset shows.
 #pragma once
 
 #include <gtest/gtest.h>
@@ -19,7 +19,7 @@
 #include "platform/kit.h"
 #include "platform/kit_context.h"
 #include "play/game_state.h"
-#include "tests/support/cube_mesh.h"
+#include "tests/support/test_world.h"
 
 template <class T>
 std::unique_ptr<s_武装> MakeArmament(ModelHandle source) {
@@ -51,30 +51,19 @@ inline void FillArmamentLists(ModelHandle source) {
 // Where the fixture puts the ship: base (1.5, 5, 2) plus offsets (0.25, -0.5).
 inline constexpr Vector kShip{1.75f, 5.0f, 1.5f};
 
-class ArmamentTest : public ::testing::Test {
+// The test world with the ship moved to kShip.
+class ArmamentTest : public test_support::TestWorld {
  protected:
   void SetUp() override {
-    device_ = &platform::InstallHeadlessDevice();
-    blockModel_ = test_support::AddCubeModel(0.1f, ColourF{0.8f, 0.8f, 0.8f, 1.0f});
-    g_blocks = std::make_shared<s_ブロック>(blockModel_);
-    ResetGameState();
+    TestWorld::SetUp();
     g_playerBase = Vector{1.5f, 5.0f, 2.0f};
     g_playerOffsetX = 0.25f;
     g_playerOffsetZ = -0.5f;
   }
 
-  void TearDown() override {
-    g_blocks.reset();
-    ResetGameState();
-  }
-
   // Makes block record `index` an active block at `position`.
   static BodyRecord& PlaceBlock(std::size_t index, Vector position, std::int32_t hitPoints = 100) {
-    BodyRecord& block = g_blocks->records[index];
-    block.active = true;
-    block.hitPoints = hitPoints;
-    block.position = position;
-    return block;
+    return Place(g_blocks->records, index, position, hitPoints);
   }
 
   static std::int32_t HitPoints(std::size_t index) { return g_blocks->records[index].hitPoints; }
@@ -89,6 +78,4 @@ class ArmamentTest : public ::testing::Test {
     for (int i = 0; i < count; ++i) armament.Update();
   }
 
-  platform::HeadlessDevice* device_ = nullptr;
-  ModelHandle blockModel_ = kNoModel;
 };

@@ -1,5 +1,4 @@
-// A fresh kit on the headless device with a cube as the block model, and the three field pools
-// built from it and reset, as start-up leaves them.
+// The field tests' world (tests/support/test_world.h) and what they read of the pools.
 #pragma once
 
 #include <gtest/gtest.h>
@@ -14,7 +13,7 @@
 #include "platform/kit.h"
 #include "platform/kit_context.h"
 #include "play/game_state.h"
-#include "tests/support/cube_mesh.h"
+#include "tests/support/test_world.h"
 
 namespace field_test {
 
@@ -31,18 +30,7 @@ inline int ActiveCount(const std::vector<BodyRecord>& records) {
   return count;
 }
 
-class FieldTest : public ::testing::Test {
- protected:
-  void SetUp() override {
-    device_ = &platform::InstallHeadlessDevice();
-    blockModel_ = test_support::AddCubeModel(0.1f, ColourF{0.5f, 0.5f, 0.5f, 1.0f});
-    BuildFieldPools(blockModel_);
-    ResetGameState();
-  }
-  void TearDown() override { ResetGameState(); }
-
-  platform::HeadlessDevice* device_ = nullptr;
-  ModelHandle blockModel_ = kNoModel;
-};
+// The field pools as start-up leaves them, on a kit that is not opened.
+class FieldTest : public test_support::TestWorld {};
 
 }  // namespace field_test

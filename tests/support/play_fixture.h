@@ -1,5 +1,5 @@
-// A small world for the play-control tests: a fresh headless kit, the three field pools built
-// from a cube, armament lists of recording stand-ins, and the game state as at program start.
+// The play-control tests' world: the test world (tests/support/test_world.h) with the kit opened
+// and armament lists of recording stand-ins.
 #pragma once
 
 #include <gtest/gtest.h>
@@ -18,7 +18,7 @@
 #include "platform/kit_context.h"
 #include "play/game_state.h"
 #include "play/player.h"
-#include "tests/support/cube_mesh.h"
+#include "tests/support/test_world.h"
 
 namespace play_test {
 
@@ -33,36 +33,19 @@ class RecordingArmament : public s_武装 {
   int draws = 0;
 };
 
-class PlayWorld : public ::testing::Test {
+// An opened kit and armament lists of four recording stand-ins each.
+class PlayWorld : public test_support::TestWorld {
  protected:
+  PlayWorld() : TestWorld(Kit::kOpened) {}
+
   void SetUp() override {
-    device = &platform::InstallHeadlessDevice();
-    KitSetScreenMode(640, 480, 32, 60);
-    ASSERT_EQ(KitInit(), 0);
-    ResetGameState();
-    const ModelHandle cube = test_support::AddCubeModel(0.1f, {1, 1, 1, 1});
-    g_blocks = std::make_shared<s_ブロック>(cube);
-    g_debris = std::make_shared<s_砕けたブロック>(cube);
-    g_armedBlocks = std::make_shared<s_武装ブロック>(cube);
-    g_blocks->Reset();
-    g_debris->Reset();
-    g_armedBlocks->Reset();
-    g_mainArmaments.clear();
-    g_subArmaments.clear();
+    TestWorld::SetUp();
     for (int i = 0; i < 4; ++i) {
       mains.push_back(std::make_shared<RecordingArmament>());
       subs.push_back(std::make_shared<RecordingArmament>());
       g_mainArmaments.push_back(mains.back());
       g_subArmaments.push_back(subs.back());
     }
-  }
-  void TearDown() override {
-    g_mainArmaments.clear();
-    g_subArmaments.clear();
-    g_blocks.reset();
-    g_debris.reset();
-    g_armedBlocks.reset();
-    ResetGameState();
   }
 
   int MainResets() const { return Sum(mains, &RecordingArmament::resets); }
@@ -74,18 +57,12 @@ class PlayWorld : public ::testing::Test {
     return total;
   }
 
-  // Makes record `index` of a pool an active candidate at (x, y, z).
+  // Makes record `index` of a pool an active record at (x, y, z).
   static BodyRecord& Place(std::vector<BodyRecord>& records, std::size_t index, float x, float y,
                            float z, std::int32_t kind = -1) {
-    BodyRecord& record = records.at(index);
-    record.active = true;
-    record.hitPoints = 100;
-    record.position = Vector{x, y, z};
-    record.kind = kind;
-    return record;
+    return TestWorld::Place(records, index, Vector{x, y, z}, 100, kind);
   }
 
-  platform::HeadlessDevice* device = nullptr;
   std::vector<std::shared_ptr<RecordingArmament>> mains;
   std::vector<std::shared_ptr<RecordingArmament>> subs;
 };

@@ -13,6 +13,7 @@
 #include "platform/kit.h"
 #include "tests/support/play_fixture.h"
 #include "tests/support/test_support.h"
+#include "tests/support/test_world.h"
 #include "tests/support/cube_mesh.h"
 
 namespace {
@@ -138,22 +139,12 @@ TEST(NowNs, SplitsTheCountByTheFrequency) {
   }
 }
 
-class FrameLoop : public ::testing::Test {
+class FrameLoop : public test_support::TestWorld {
  protected:
+  FrameLoop() : TestWorld(Kit::kOpened) {}
   void SetUp() override {
-    device_ = &platform::InstallHeadlessDevice();
-    KitSetScreenMode(640, 480, 32, 60);
-    ASSERT_EQ(KitInit(), 0);
-    ResetGameState();
-    blockModel_ = test_support::AddCubeModel(0.1f, ColourF{1.0f, 1.0f, 1.0f, 1.0f});
-    BuildFieldPools(blockModel_);
+    TestWorld::SetUp();
     FillArmamentLists(blockModel_);
-  }
-  void TearDown() override {
-    g_mainArmaments.clear();
-    g_subArmaments.clear();
-    g_blocks.reset();
-    ResetGameState();
   }
   // As if [C] had started a game just now, without StartGame's resets.
   static void Play(const platform::HeadlessDevice& d) {
@@ -161,8 +152,6 @@ class FrameLoop : public ::testing::Test {
     g_gameStartNs = d.counter;
     g_lives = 3;
   }
-  platform::HeadlessDevice* device_ = nullptr;
-  ModelHandle blockModel_ = kNoModel;
 };
 
 TEST_F(FrameLoop, ClosingBeforeTheFirstFrameDrawsNothing) {

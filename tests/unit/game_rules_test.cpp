@@ -8,7 +8,7 @@
 #include <vector>
 
 #include "app/clock.h"
-#include "app/key_codes.h"
+#include "platform/key_codes.h"
 #include "platform/utf8_path.h"
 #include "play/game_rules.h"
 #include "play/game_state.h"
@@ -48,7 +48,7 @@ TEST_F(GameRules, StartGameResetsWhatAGameStartsWithAndKeepsTheRest) {
   Place(g_blocks->records, 2, 0, 5, 50);
   Place(g_armedBlocks->records, 1, 0, 5, 50, 21);
   mains[1]->fireCountdown = 7;
-  device->Advance(123 * kSecondNs);
+  device_->Advance(123 * kSecondNs);
   platform::Kit().tracing = true;
 
   StartGame();
@@ -101,7 +101,7 @@ TEST_F(GameRules, TheGameEndsOnceNinetyWholeSecondsHavePassed) {
   };
   for (const Case& c : cases) {
     StartGame();
-    device->Advance(c.elapsedNs);
+    device_->Advance(c.elapsedNs);
     EXPECT_EQ(ElapsedSeconds(), c.seconds) << c.elapsedNs;
     EXPECT_EQ(CheckGameEnd(), c.seconds) << c.elapsedNs;
     EXPECT_EQ(g_playing, c.playing) << c.elapsedNs;
@@ -136,7 +136,7 @@ TEST_F(GameRules, TheEndRaisesTheHighScoreOnlyWhenBeaten) {
     g_highScore = c.high;
     StartGame();
     g_score = c.score;
-    device->Advance(89 * kSecondNs);
+    device_->Advance(89 * kSecondNs);
     CheckGameEnd();
     ASSERT_TRUE(g_playing) << c.score;
     EXPECT_EQ(g_highScore, c.high) << c.score << " vs " << c.high;
@@ -154,24 +154,24 @@ TEST_F(GameRules, MusicRestartsAtEachGameAndPlaysOnQuieterAfterIt) {
   // system's code page on Windows).
   { std::ofstream(platform::PathFromUtf8(kMusicPath)) << "ID3"; }
   StartGame();
-  EXPECT_TRUE(device->musicPlaying);
-  EXPECT_EQ(device->musicPlays, 1);
-  EXPECT_EQ(device->musicVolume, 64);
+  EXPECT_TRUE(device_->musicPlaying);
+  EXPECT_EQ(device_->musicPlays, 1);
+  EXPECT_EQ(device_->musicVolume, 64);
   EndGame();
-  EXPECT_TRUE(device->musicPlaying);
-  EXPECT_EQ(device->musicVolume, 48);
+  EXPECT_TRUE(device_->musicPlaying);
+  EXPECT_EQ(device_->musicVolume, 48);
   StartGame();
-  EXPECT_EQ(device->musicStops, 1);
-  EXPECT_EQ(device->musicPlays, 2);
-  EXPECT_EQ(device->musicVolume, 64);
+  EXPECT_EQ(device_->musicStops, 1);
+  EXPECT_EQ(device_->musicPlays, 2);
+  EXPECT_EQ(device_->musicVolume, 64);
   fs::remove(platform::PathFromUtf8(kMusicPath));
   std::error_code notEmpty;
   fs::remove("data", notEmpty);  // only if this test made it
 
   // A missing file: silence, and the game runs all the same.
   StartGame();
-  EXPECT_FALSE(device->musicPlaying);
-  EXPECT_EQ(device->musicPlays, 2);
+  EXPECT_FALSE(device_->musicPlaying);
+  EXPECT_EQ(device_->musicPlays, 2);
   EXPECT_TRUE(g_playing);
 }
 
@@ -186,7 +186,7 @@ class GameFrames : public GameRules {
 
   void Run(int frames, const std::function<void(int frame)>& script) {
     script(1);
-    device->onPresent = [this](platform::HeadlessDevice&, const platform::FrameScene& scene) {
+    device_->onPresent = [this](platform::HeadlessDevice&, const platform::FrameScene& scene) {
       Frame frame;
       for (const platform::TextDraw& t : scene.drawList->texts) {
         frame.texts.emplace_back(scene.drawList->TextOf(t));
@@ -194,7 +194,7 @@ class GameFrames : public GameRules {
       frame.playing = g_playing;
       seen.push_back(frame);
     };
-    device->onPump = [&, frames](platform::HeadlessDevice& d) {
+    device_->onPump = [&, frames](platform::HeadlessDevice& d) {
       if (d.presentCount >= frames) return false;
       script(static_cast<int>(d.presentCount) + 1);
       return true;
@@ -202,8 +202,8 @@ class GameFrames : public GameRules {
     RunFrameLoop(kNoModel);
   }
   void Hold(std::initializer_list<std::uint8_t> keys) {
-    device->keys.fill(0);
-    for (std::uint8_t key : keys) device->keys[key] = 1;
+    device_->keys.fill(0);
+    for (std::uint8_t key : keys) device_->keys[key] = 1;
   }
   static bool Shows(const Frame& frame, const std::string& text) {
     return std::find(frame.texts.begin(), frame.texts.end(), text) != frame.texts.end();
@@ -253,10 +253,10 @@ TEST_F(GameFrames, HoldingCStartsOneGame) {
 TEST_F(GameFrames, CountsDownFromNinetyToOneAndTheEndFrameDrawsTheTitle) {
   // One game second per frame; [C] held throughout, so the frame after the end starts again.
   std::vector<std::string> remaining;
-  const std::int64_t firstFrame = device->counter;  // frequency 1e9: the counter is in ns
+  const std::int64_t firstFrame = device_->counter;  // frequency 1e9: the counter is in ns
   Run(93, [&](int frame) {
     Hold({kKeyC});
-    device->counter = firstFrame + (frame - 1) * kSecondNs;
+    device_->counter = firstFrame + (frame - 1) * kSecondNs;
     if (frame == 50) g_score = 1000;  // beats the high score of 0, but only the end raises it
   });
   std::int64_t highDuringGame = -1;

@@ -3,7 +3,7 @@
 #include <cstdint>
 #include <initializer_list>
 
-#include "app/key_codes.h"
+#include "platform/key_codes.h"
 #include "play/game_state.h"
 #include "play/player.h"
 #include "tests/support/play_fixture.h"

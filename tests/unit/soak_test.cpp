@@ -13,7 +13,7 @@
 
 #include "tests/support/allocation_counter.h"
 #include "app/entry_point.h"
-#include "app/key_codes.h"
+#include "platform/key_codes.h"
 #include "armament/armament_lists.h"
 #include "armament/firing_armament.h"
 #include "field/armed_blocks.h"

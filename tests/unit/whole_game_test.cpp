@@ -11,7 +11,7 @@
 #include "tests/support/allocation_counter.h"
 #include "app/clock.h"
 #include "app/entry_point.h"
-#include "app/key_codes.h"
+#include "platform/key_codes.h"
 #include "armament/armament_lists.h"
 #include "play/game_state.h"
 #include "tests/support/play_fixture.h"

@@ -1,4 +1,5 @@
-// Scan codes of the keys the game reads: indexes into the key snapshot (DirectInput DIK_*).
+// Codes of the keys the game reads: indexes into the kit's key snapshot (DirectInput codes).
+// The keyboard table and the gamepad table press these; the game reads them.
 #pragma once
 
 #include <cstdint>
