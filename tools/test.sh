@@ -17,6 +17,6 @@ cmake --build "$top/build-test" -j "$(nproc)"
 
 echo "== the whole suite (ctest in build-test/)"
 cd "$top/build-test"
-# Two builds and two tests at a time: the builds yield to the tests (they run at the lowest
-# priority), and the tests that show a window take turns (they hold the lock "display").
-exec ctest --output-on-failure -j 4
+# Three builds and two tests at a time: the builds yield to the tests (they run at the lowest
+# priority), and the tests that show a window take turns (see the locks in tests/CMakeLists.txt).
+exec ctest --output-on-failure -j 5
