@@ -5,12 +5,19 @@
 
 #include "app/clock.h"
 #include "app/decimal_text.h"
+#include "platform/kit_message.h"
+#include "platform/log_file.h"
 #include "platform/text_encoding.h"
 
-std::ofstream OpenLogFile(const char8_t* name) {
-  // Binary mode: the line end is written as CR LF explicitly on every platform.
-  return std::ofstream(std::filesystem::path(name),
-                       std::ios::out | std::ios::trunc | std::ios::binary);
+LogFile::LogFile(const char8_t* name) : std::ostream(nullptr) {
+  // The bytes are written as they are: the line end is CR LF on every platform.
+  std::string refusal;
+  file_ = platform::OpenLogFile(std::filesystem::path(name), &refusal);
+  rdbuf(file_.get());  // none: the stream is bad and drops every line
+  if (!refusal.empty()) {
+    platform::KitMessage("log file %s not used (%s); its lines go to standard output only",
+                         reinterpret_cast<const char*>(name), refusal.c_str());
+  }
 }
 
 std::string LogPrefix() {
@@ -28,7 +35,7 @@ void WriteLine(std::ostream& stream, const std::string& line) {
   stream.flush();
 }
 
-void Log(std::ofstream& file, std::string_view message) {
+void Log(std::ostream& file, std::string_view message) {
   // One prefix for both copies, so they carry the same time.
   const std::string line = LogPrefix() + platform::ToShiftJis(message);
   WriteLine(file, line);

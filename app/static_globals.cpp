@@ -3,7 +3,6 @@
 // to top at exit. The clock reading and the log files come first so that the log outlives
 // everything else.
 #include <cstdint>
-#include <fstream>
 
 #include "app/clock.h"
 #include "app/log.h"
@@ -13,8 +12,8 @@
 #include "field/debris.h"
 
 const std::int64_t g_startTimeNs = NowNs();
-std::ofstream g_allLog = OpenLogFile(u8"全ログ.txt");
-std::ofstream g_problemLog = OpenLogFile(u8"問題発生ログ.txt");
+LogFile g_allLog(u8"全ログ.txt");
+LogFile g_problemLog(u8"問題発生ログ.txt");
 
 // The pools and the armament lists hold nothing until start-up fills them; they are released
 // before the log files are closed.

@@ -6,6 +6,7 @@
 #include <algorithm>
 #include <bit>
 #include <charconv>
+#include <cctype>
 #include <cmath>
 #include <cstdint>
 #include <cstring>
@@ -580,12 +581,17 @@ void Parser::Finish() {
     if (material.texturePath.empty()) continue;
     // After the conversion: a Shift-JIS character may end in the byte of a backslash.
     material.texturePath = Text(material.texturePath);
+    const std::string given = material.texturePath;
     for (char& ch : material.texturePath) {
       if (ch == '\\') ch = '/';
     }
-    if (!folder_.empty() && material.texturePath.front() != '/') {
-      material.texturePath.insert(0, std::string(folder_) + "/");
+    if (const char* reason = TextureNameRefusal(material.texturePath)) {
+      const auto index = static_cast<std::size_t>(&material - mesh.materials.data());
+      model_->refusedTextures.push_back({index, given, reason});
+      material.texturePath.clear();
+      continue;
     }
+    if (!folder_.empty()) material.texturePath.insert(0, std::string(folder_) + "/");
   }
   for (MqoObjectInfo& object : model_->objects) object.name = Text(object.name);
   byMaterial_.resize(mesh.materials.size() + 1);
@@ -652,6 +658,24 @@ bool Parser::Run() {
 }
 
 }  // namespace
+
+const char* TextureNameRefusal(std::string_view name) {
+  if (name.empty()) return nullptr;  // no texture
+  if (name.find('\0') != std::string_view::npos) return "it holds a zero byte";
+  if (name.front() == '/') return "it is an absolute or network path";
+  if (name.size() >= 2 && name[1] == ':' &&
+      std::isalpha(static_cast<unsigned char>(name[0])) != 0) {
+    return "it names a drive";
+  }
+  std::size_t start = 0;
+  while (start <= name.size()) {
+    std::size_t end = name.find('/', start);
+    if (end == std::string_view::npos) end = name.size();
+    if (name.substr(start, end - start) == "..") return "it leaves the model's folder";
+    start = end + 1;
+  }
+  return nullptr;
+}
 
 bool ParseMqo(std::string_view text, std::string_view folder, MqoModel* model, std::string* error) {
   if (error != nullptr) error->clear();

@@ -32,16 +32,31 @@ struct MqoObjectInfo {
   std::vector<std::string> notApplied;
 };
 
+// A material's texture name that is not used: the material is drawn untextured.
+struct MqoRefusedTexture {
+  std::size_t material = 0;  // index into the mesh's materials
+  std::string name;          // as the file gives it, in UTF-8
+  std::string reason;        // e.g. "it leaves the model's folder"
+};
+
 struct MqoModel {
   Mesh mesh;  // the file's materials first, then the default grey if a face needed it
   std::vector<MqoObjectInfo> objects;
+  std::vector<MqoRefusedTexture> refusedTextures;
 };
+
+// Why a texture name (UTF-8, backslashes already turned into slashes) is not taken, or nullptr
+// when it is: only a relative name that stays inside the model's folder is. A drive letter, a
+// leading slash (also a network path) or a ".." part would reach files the model has no
+// business with.
+const char* TextureNameRefusal(std::string_view name);
 
 // Limits that keep a hostile file from costing more than a real model could.
 inline constexpr std::size_t kMqoMaxFileBytes = 32u << 20;
 inline constexpr std::size_t kMqoMaxTriangles = 1'000'000;
 
 // Parses the text of a model. `folder` is prefixed to texture names (empty: used as given).
+// A texture name that would leave that folder is not used (see TextureNameRefusal).
 // False, with a one-line reason in `error`, when the text is not a model this loader can read.
 bool ParseMqo(std::string_view text, std::string_view folder, MqoModel* model, std::string* error);
 

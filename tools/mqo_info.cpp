@@ -3,10 +3,11 @@
 //   mqo-info FILE
 //
 // Prints the materials (name and the four colours the game uses, plus the specular power and
-// any texture), then per object its vertex count, its face count as the file lists it (a face of
-// twelve corners counts once), whether it is drawn and as how many triangles, and what the file
-// asks of it that the game does not do. Names are printed in UTF-8 whatever the file's encoding.
-// A file the game cannot load gives a one-line message on standard error and exit status 1.
+// any texture, or why its name is refused), then per object its vertex count, its face count as
+// the file lists it (a face of twelve corners counts once), whether it is drawn and as how many
+// triangles, and what the file asks of it that the game does not do. Names are printed in UTF-8
+// whatever the file's encoding. A file the game cannot load gives a one-line message on standard
+// error and exit status 1.
 #include <cstdio>
 #include <string>
 
@@ -56,6 +57,11 @@ int main(int argc, char** argv) {
     std::printf("    %-9s %.2f\n", "power", material.colours.power);
     if (!material.texturePath.empty()) {
       std::printf("    %-9s %s\n", "texture", material.texturePath.c_str());
+    }
+    for (const platform::MqoRefusedTexture& refused : model.refusedTextures) {
+      if (refused.material != i) continue;
+      std::printf("    %-9s %s refused: %s (drawn untextured)\n", "texture", refused.name.c_str(),
+                  refused.reason.c_str());
     }
   }
   std::printf("objects: %zu\n", model.objects.size());

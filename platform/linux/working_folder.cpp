@@ -1,14 +1,18 @@
 #include "platform/linux/working_folder.h"
 
+#include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
 #include <cerrno>
+#include <climits>
 #include <cstdlib>
 #include <cstring>
+#include <string_view>
 #include <system_error>
 
 #include "platform/kit_message.h"
+#include "platform/log_file.h"
 
 // The installed data relative to the installed executable's folder (set by the build from its
 // install folders).
@@ -30,15 +34,94 @@ std::string Reason(const fs::path& path, int error) {
   return path.string() + ": " + std::strerror(error);
 }
 
-// Like `mkdir -p` with mode 0700 for every folder it makes.
+std::string OthersFolder(const fs::path& path) {
+  return path.string() + ": belongs to another user";
+}
+
+// The owner and others-writable checks of a folder the logs are emptied in.
+bool CheckOwnFolder(const fs::path& path, const struct stat& info, std::string* error) {
+  if (!S_ISDIR(info.st_mode)) {
+    *error = path.string() + ": not a folder";
+    return false;
+  }
+  if (info.st_uid != geteuid() || (info.st_mode & (S_IWGRP | S_IWOTH)) != 0) {
+    *error = path.string() + ": belongs to another user or others may write into it";
+    return false;
+  }
+  return true;
+}
+
+// Like `mkdir -p` with mode 0700 for every folder it makes, but a folder is made only inside a
+// folder of this user's.
 bool MakeFolders(const fs::path& folder, std::string* error) {
   fs::path sofar;
   for (const fs::path& part : folder) {
+    const fs::path parent = sofar;
     sofar /= part;
+    struct stat info {};
+    if (stat(sofar.c_str(), &info) == 0) continue;
+    if (errno != ENOENT) {
+      *error = Reason(sofar, errno);
+      return false;
+    }
+    struct stat parentInfo {};
+    if (stat(parent.c_str(), &parentInfo) != 0) {
+      *error = Reason(parent, errno);
+      return false;
+    }
+    if (parentInfo.st_uid != geteuid()) {
+      *error = OthersFolder(parent) + "; no folder is made in it";
+      return false;
+    }
     if (mkdir(sofar.c_str(), 0700) != 0 && errno != EEXIST) {
       *error = Reason(sofar, errno);
       return false;
     }
+  }
+  return true;
+}
+
+// Every folder above `folder` up to `base`, `base` included, belongs to this user.
+bool OwnedUpToBase(const fs::path& base, const fs::path& folder, std::string* error) {
+  fs::path top = base.lexically_normal();
+  if (!top.has_filename() && top.has_parent_path() && top != top.root_path()) {
+    top = top.parent_path();  // "/x/state/" is "/x/state"
+  }
+  for (fs::path at = folder.parent_path();; at = at.parent_path()) {
+    struct stat info {};
+    if (stat(at.c_str(), &info) != 0) {
+      *error = Reason(at, errno);
+      return false;
+    }
+    if (info.st_uid != geteuid()) {
+      *error = OthersFolder(at);
+      return false;
+    }
+    if (at.lexically_normal() == top || at == at.parent_path()) return true;
+  }
+}
+
+// Makes `data` in the open folder a link to `installedData`, unless it is the player's own.
+bool LinkData(int folder, const fs::path& path, const fs::path& installedData,
+              std::string* error) {
+  const fs::path link = path / "data";
+  struct stat info {};
+  if (fstatat(folder, "data", &info, AT_SYMLINK_NOFOLLOW) == 0) {
+    if (!S_ISLNK(info.st_mode)) return true;  // the player's own data folder
+    char target[PATH_MAX];
+    const ssize_t length = readlinkat(folder, "data", target, sizeof target);
+    if (length >= 0 && static_cast<std::size_t>(length) < sizeof target &&
+        std::string_view(target, static_cast<std::size_t>(length)) == installedData.native()) {
+      return true;
+    }
+    if (unlinkat(folder, "data", 0) != 0) {
+      *error = Reason(link, errno);
+      return false;
+    }
+  }
+  if (symlinkat(installedData.c_str(), folder, "data") != 0) {
+    *error = Reason(link, errno);
+    return false;
   }
   return true;
 }
@@ -52,66 +135,88 @@ fs::path InstalledDataFolder(const fs::path& executable) {
   return fs::is_directory(data, ignored) ? data : fs::path();
 }
 
-fs::path StateFolder(const char* xdgStateHome, const char* home) {
+fs::path StateBase(const char* xdgStateHome, const char* home) {
   // Relative values are ignored: they would name a folder below wherever the game was started.
-  if (IsAbsolute(xdgStateHome)) return fs::path(xdgStateHome) / "puchimeran";
-  if (IsAbsolute(home)) return fs::path(home) / ".local" / "state" / "puchimeran";
+  if (IsAbsolute(xdgStateHome)) return xdgStateHome;
+  if (IsAbsolute(home)) return home;
   return {};
 }
 
-bool PrepareStateFolder(const fs::path& folder, const fs::path& installedData, std::string* error) {
-  if (!MakeFolders(folder, error)) return false;
+fs::path StateFolder(const char* xdgStateHome, const char* home) {
+  const fs::path base = StateBase(xdgStateHome, home);
+  if (base.empty()) return {};
+  if (IsAbsolute(xdgStateHome)) return base / "puchimeran";
+  return base / ".local" / "state" / "puchimeran";
+}
+
+bool IsGameFolder(const fs::path& folder, std::string* error) {
+  for (const char* model : {"data/model/block.mqo", "data/model/player.mqo"}) {
+    struct stat info {};
+    if (stat((folder / model).c_str(), &info) != 0 || !S_ISREG(info.st_mode)) {
+      *error = (folder / model).string() + ": not there: not the game's folder";
+      return false;
+    }
+  }
   struct stat info {};
   if (stat(folder.c_str(), &info) != 0) {
     *error = Reason(folder, errno);
     return false;
   }
-  if (!S_ISDIR(info.st_mode)) {
-    *error = folder.string() + ": not a folder";
-    return false;
-  }
-  if (info.st_uid != geteuid() || (info.st_mode & (S_IWGRP | S_IWOTH)) != 0) {
-    *error = folder.string() + ": belongs to another user or others may write into it";
-    return false;
-  }
+  return CheckOwnFolder(folder, info, error);
+}
 
-  const fs::path link = folder / "data";
-  struct stat linkInfo {};
-  if (lstat(link.c_str(), &linkInfo) == 0) {
-    if (!S_ISLNK(linkInfo.st_mode)) return true;  // the player's own data folder
-    std::error_code ignored;
-    if (fs::read_symlink(link, ignored) == installedData) return true;
-    if (unlink(link.c_str()) != 0) {
-      *error = Reason(link, errno);
-      return false;
+int PrepareStateFolder(const fs::path& base, const fs::path& folder, const fs::path& installedData,
+                       std::string* error) {
+  if (!MakeFolders(folder, error) || !OwnedUpToBase(base, folder, error)) return -1;
+  const int descriptor = open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC);
+  if (descriptor < 0) {
+    // A link fails with ELOOP, or with ENOTDIR since the link itself is no folder.
+    struct stat info {};
+    if ((errno == ELOOP || errno == ENOTDIR) && lstat(folder.c_str(), &info) == 0) {
+      *error = folder.string() + (S_ISLNK(info.st_mode) ? ": a symbolic link" : ": not a folder");
+    } else {
+      *error = Reason(folder, errno);
     }
+    return -1;
   }
-  if (symlink(installedData.c_str(), link.c_str()) != 0) {
-    *error = Reason(link, errno);
-    return false;
+  struct stat info {};
+  if (fstat(descriptor, &info) != 0) {
+    *error = Reason(folder, errno);
+  } else if (CheckOwnFolder(folder, info, error) &&
+             LinkData(descriptor, folder, installedData, error)) {
+    return descriptor;
   }
-  return true;
+  close(descriptor);
+  return -1;
 }
 
 void ChooseWorkingFolder() {
   std::error_code ignored;
-  if (fs::is_directory("data", ignored)) return;  // the source tree, or a prepared folder
   const fs::path executable = fs::read_symlink("/proc/self/exe", ignored);
   const fs::path installedData = InstalledDataFolder(executable);
-  if (installedData.empty()) return;  // not installed: as always
+  if (installedData.empty()) return;  // not installed (the source tree): as always
+  std::string error;
+  if (IsGameFolder(".", &error)) return;  // a folder of the player's with the game's data
 
-  const fs::path folder = StateFolder(std::getenv("XDG_STATE_HOME"), std::getenv("HOME"));
-  std::string error = "neither XDG_STATE_HOME nor HOME is an absolute path";
-  if (!folder.empty() && PrepareStateFolder(folder, installedData, &error)) {
-    if (chdir(folder.c_str()) == 0) return;
-    error = Reason(folder, errno);
+  const char* xdgStateHome = std::getenv("XDG_STATE_HOME");
+  const char* home = std::getenv("HOME");
+  const fs::path folder = StateFolder(xdgStateHome, home);
+  error = "neither XDG_STATE_HOME nor HOME is an absolute path";
+  if (!folder.empty()) {
+    const int descriptor =
+        PrepareStateFolder(StateBase(xdgStateHome, home), folder, installedData, &error);
+    if (descriptor >= 0) {
+      const bool entered = fchdir(descriptor) == 0;
+      if (!entered) error = Reason(folder, errno);
+      close(descriptor);
+      if (entered) return;
+    }
   }
   KitMessage("no state folder for the logs (%s); they go to standard output only", error.c_str());
-  // Play on the installed data from its own folder, where a player cannot create the logs. Where
-  // this user could write there (root), stay put rather than write into the system's folders.
-  const fs::path installed = installedData.parent_path();
-  if (access(installed.c_str(), W_OK) == 0) return;
-  [[maybe_unused]] const int moved = chdir(installed.c_str());
+  // Play on the installed data from its own folder, opening no log there: this user may be one
+  // who could write into it (root).
+  KeepLogsOnStandardOutput();
+  [[maybe_unused]] const int moved = chdir(installedData.parent_path().c_str());
 }
 
 }  // namespace platform

@@ -1,7 +1,9 @@
 // The working folder of an installed game. The game reads data/ and writes its two logs in its
-// working folder. Started from a folder without data/ (a desktop menu, a terminal anywhere) an
-// installed game moves into the player's own state folder first, which holds a `data` link to
-// the installed data, so the logs land there and nothing is written into the system's folders.
+// working folder. An installed game stays in the folder it was started from only when that is
+// a folder of the player's own holding the game's data; started anywhere else (a desktop menu
+// starts programs in the home folder, a terminal anywhere) it moves into the player's own state
+// folder first, which holds a `data` link to the installed data, so the logs land there and
+// nothing is written into the system's folders or into a folder that merely has a `data`.
 #pragma once
 
 #include <filesystem>
@@ -18,18 +20,31 @@ std::filesystem::path InstalledDataFolder(const std::filesystem::path& executabl
 // $XDG_STATE_HOME/puchimeran, or $HOME/.local/state/puchimeran when XDG_STATE_HOME is unset,
 // empty or relative. Empty when neither gives an absolute path.
 std::filesystem::path StateFolder(const char* xdgStateHome, const char* home);
+// The folder the state folder lies in: XDG_STATE_HOME when absolute, else HOME when absolute,
+// else empty.
+std::filesystem::path StateBase(const char* xdgStateHome, const char* home);
 
-// Creates `folder` (missing parts readable by this user only) and makes `folder`/data a link to
-// `installedData`, replacing a link that points elsewhere; a real `data` folder there is the
-// player's own and stays. Refuses a folder that is not this user's own or that others may
-// write into, since the logs are emptied by opening them. False with the reason in `error`.
-bool PrepareStateFolder(const std::filesystem::path& folder,
-                        const std::filesystem::path& installedData, std::string* error);
+// Whether the game may stay in `folder`: it holds the game's own data (data/model/block.mqo
+// and data/model/player.mqo as files) and is a folder of this user's that others cannot write
+// into, since the logs are emptied there. False with the reason in `error`.
+bool IsGameFolder(const std::filesystem::path& folder, std::string* error);
 
-// The choice made once at start, before the logs open: nothing when the working folder holds
-// data/ or the program is not installed; otherwise into the state folder. When that cannot be
-// used it says so once on standard error and the game still runs on the installed data with its
-// logs on standard output only.
+// Creates `folder`, which lies in `base` (missing parts readable by this user only, and made
+// only inside folders of this user's), and makes `folder`/data a link to `installedData`,
+// replacing a link that points elsewhere; a real `data` folder there is the player's own and
+// stays. Refuses a folder that is a symbolic link, that others may write into, or that is not
+// this user's own, nor is every folder from it up to `base` (root given another user's HOME
+// must not fill that home with folders the user cannot remove), since the logs are emptied by
+// opening them. The folder is opened once and everything after that goes through the open
+// descriptor, so it cannot be swapped for another meanwhile. Returns that descriptor (the
+// caller enters it and closes it), or -1 with the reason in `error`.
+int PrepareStateFolder(const std::filesystem::path& base, const std::filesystem::path& folder,
+                       const std::filesystem::path& installedData, std::string* error);
+
+// The choice made once at start, before the logs open: nothing when the program is not
+// installed (the source tree) or the working folder passes IsGameFolder; otherwise into the
+// state folder. When that cannot be used it says so once on standard error and the game still
+// runs, from the installed data, with its log lines on standard output only.
 void ChooseWorkingFolder();
 
 }  // namespace platform

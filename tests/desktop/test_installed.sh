@@ -1,10 +1,12 @@
 #!/usr/bin/env bash
-# The installed game (cmake --install into a fresh prefix) started from a folder without data/:
-# it works in the player's state folder, which holds a `data` link to the installed data, finds
-# its models there (blocks come down after [C]) and writes its logs there; nothing is written
-# into the starting folder or the install prefix. XDG_STATE_HOME counts only when absolute. A
-# state folder that cannot be made costs one message on standard error: the game still runs
-# with its log lines on standard output. Arguments: the binary (in its build folder).
+# The installed game (cmake --install into a fresh prefix) started from a folder without its
+# data (nothing there, or a data/ of something else, as a home folder may have): it works in the
+# player's state folder, which holds a `data` link to the installed data, finds its models there
+# (blocks come down after [C]) and writes its logs there; nothing is written into the starting
+# folder or the install prefix. XDG_STATE_HOME counts only when absolute. A state folder that
+# cannot be had (none can be made, no HOME, root given another user's HOME) costs one message
+# on standard error: the game still plays from the installed data, with its log lines on
+# standard output only. Arguments: the binary (in its build folder).
 set -euo pipefail
 here=$(cd "$(dirname "$0")" && pwd)
 source "$here/lib.sh"
@@ -27,16 +29,17 @@ blocks_seen() {
 # to $WORK/out/stdout.txt and stderr.txt.
 play_installed() {
   local pid window status=0 field
-  (cd "$WORK/start" && exec env -u XDG_STATE_HOME HOME="$WORK/home" SDL_AUDIODRIVER=dummy "$@" \
+  # $home: the HOME to give ($WORK/home unless set; "none": unset).
+  local unset=(-u XDG_STATE_HOME) homeset=(HOME="${home:-$WORK/home}")
+  if [ "${home:-}" = none ]; then unset+=(-u HOME) homeset=(); fi
+  (cd "$WORK/start" && exec env "${unset[@]}" "${homeset[@]}" SDL_AUDIODRIVER=dummy "$@" \
     "$game") >"$WORK/out/stdout.txt" 2>"$WORK/out/stderr.txt" &
   pid=$!
   window=$(wait_window "$pid") || fail "no window appeared ($(head -c 300 "$WORK/out/stderr.txt"))"
   # The title screen first, as a player would see it (a sanitized build starts slowly).
   sleep 2
   press_key "$window" c
-  local tries=20
-  [ "${expect_blocks:-1}" = 1 ] || tries=2
-  for _ in $(seq "$tries"); do
+  for _ in $(seq 20); do
     sleep 0.5
     screenshot "$window" "$WORK/out/playing.png"
     field=$(blocks_seen "$WORK/out/playing.png")
@@ -45,7 +48,6 @@ play_installed() {
   kill -TERM "$pid"
   wait_exit "$pid" || status=$?
   [ "$status" -eq 0 ] || fail "exit status $status"
-  [ "${expect_blocks:-1}" = 1 ] || return 0
   [ "$field" -ge 50 ] || fail "no blocks on the field: the installed data was not found"
 }
 
@@ -72,20 +74,46 @@ play_installed XDG_STATE_HOME=relative/state
 check_state_folder "$WORK/home/.local/state/puchimeran" "a relative XDG_STATE_HOME is ignored"
 [ ! -e "$WORK/start/relative" ] || fail "a relative XDG_STATE_HOME was used"
 
-# A file where the state folder should go: one message, the log lines on standard output. The
-# game plays on from the installed folder, where a player cannot create the logs; root could, so
-# root stays in the starting folder as before (without data there).
+# A data/ of something else where the game is started (a home folder started from the desktop):
+# not the game's folder, so the state folder as above, and nothing added beside that data/.
+mkdir "$WORK/start/data"
+echo "not the game's" >"$WORK/start/data/notes.txt"
+play_installed
+[ "$(ls -A "$WORK/start")" = data ] && [ "$(ls -A "$WORK/start/data")" = notes.txt ] ||
+  fail "another data/: the starting folder was used: $(ls -A "$WORK/start")"
+rm -r "$WORK/start/data"
+check_state_folder "$WORK/home/.local/state/puchimeran" "a data/ that is not the game's is passed by"
+
+# No state folder to be had: one message naming why, the game plays from the installed data
+# (blocks come down), its log lines on standard output only, nothing written anywhere, as
+# root too, who could write into the installed folder. $1 names the case, $2 is part of the
+# reason.
+check_no_state_folder() {
+  [ "$(grep -c 'no state folder' "$WORK/out/stderr.txt")" -eq 1 ] || fail "$1: messages: $(cat "$WORK/out/stderr.txt")"
+  [ "$(wc -l <"$WORK/out/stderr.txt")" -eq 1 ] || fail "$1: messages: $(cat "$WORK/out/stderr.txt")"
+  grep -q "no state folder for the logs (.*$2" "$WORK/out/stderr.txt" ||
+    fail "$1: message: $(cat "$WORK/out/stderr.txt")"
+  [ "$(crlf_lines "$WORK/out/stdout.txt")" -eq 6 ] || fail "$1: standard output lacks the log lines"
+  [ -z "$(ls -A "$WORK/start")" ] || fail "$1: files in the starting folder: $(ls -A "$WORK/start")"
+  [ -z "$(find "$prefix" -newer "$WORK/installed")" ] || fail "$1: written into the prefix"
+  echo "ok: $1"
+}
+
+# A file where the state folder should go.
 touch "$WORK/blocked"
-chmod a-w "$prefix/share/puchimeran"
-if [ "$(id -u)" -eq 0 ]; then expect_blocks=0; fi
 play_installed XDG_STATE_HOME="$WORK/blocked"
-# One message about the folder (as root, without data, the two models also say they are missing).
-[ "$(grep -c 'no state folder' "$WORK/out/stderr.txt")" -eq 1 ] || fail "messages: $(cat "$WORK/out/stderr.txt")"
-[ "$(grep -vc 'no state folder\|not loaded: no such file' "$WORK/out/stderr.txt")" -eq 0 ] ||
-  fail "messages: $(cat "$WORK/out/stderr.txt")"
-grep -q "no state folder for the logs" "$WORK/out/stderr.txt" || fail "no message"
-[ "$(crlf_lines "$WORK/out/stdout.txt")" -eq 6 ] || fail "standard output lacks the log lines"
-[ -z "$(find "$prefix" -newer "$WORK/installed")" ] || fail "logs written into the prefix"
-chmod u+w "$prefix/share/puchimeran"
-echo "ok: unusable state folder"
+check_no_state_folder "unusable state folder" "blocked"
+
+# No HOME and no XDG_STATE_HOME (root started by a service, say).
+home=none play_installed
+check_no_state_folder "no HOME" "neither XDG_STATE_HOME nor HOME"
+
+# Root given another user's HOME (sudo -E): no folder of root's in that home.
+if [ "$(id -u)" -eq 0 ]; then
+  mkdir "$WORK/alice"
+  chown nobody "$WORK/alice"
+  home=$WORK/alice play_installed
+  check_no_state_folder "root with another user's HOME" "belongs to another user"
+  [ -z "$(ls -A "$WORK/alice")" ] || fail "folders made in another user's home: $(ls -A "$WORK/alice")"
+fi
 echo "PASS"

@@ -120,16 +120,18 @@ TEST_F(LogWriting, ProblemGoesToTheProblemLogAndStandardOutputOnly) {
 }
 
 TEST(LogFiles, AFailedStreamDropsLinesAndTheOthersCarryOn) {
-  std::ofstream unopened = OpenLogFile(u8"no-such-folder/ログ.txt");
+  const LogFile unopened(u8"no-such-folder/ログ.txt");
   EXPECT_FALSE(unopened.is_open());
+  EXPECT_TRUE(unopened.bad());
   platform::InstallHeadlessDevice().counter = g_startTimeNs;
-  std::swap(unopened, g_problemLog);
+  // The problem log as if its file had not opened.
+  std::streambuf* const file = g_problemLog.rdbuf(nullptr);
   {
     CaptureStdout out;
     LogProblem(kMessageKitFailed);  // must not throw or crash
     EXPECT_EQ(out.Text(), "0\t" + platform::ToShiftJis(kMessageKitFailed) + "\r\n");
   }
-  std::swap(unopened, g_problemLog);
+  g_problemLog.rdbuf(file);
 }
 
 TEST(ShiftJis, ConvertsTheGameTextsAndReplacesWhatItCannot) {

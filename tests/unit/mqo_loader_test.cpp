@@ -147,6 +147,56 @@ TEST(MqoLoader, CrLfAndLfReadTheSame) {
   EXPECT_EQ(b.mesh.materials[0].texturePath, "skin.png");
 }
 
+// A texture is looked up beside its model: a name that would reach anywhere else is not used
+// and the material is drawn untextured. The names are the file's bytes (Shift-JIS).
+TEST(MqoLoader, TextureNamesStayInsideTheModelsFolder) {
+  struct Case {
+    const char* name;      // in the file
+    const char* path;      // the path used; nullptr when refused
+    const char* refusal;   // part of the reason when refused
+  };
+  // clang-format off
+  const Case cases[] = {
+      {"skin.png",                   "models/skin.png",          nullptr},
+      {R"(tex\skin.png)",            "models/tex/skin.png",      nullptr},
+      {"./tex/skin.png",             "models/./tex/skin.png",    nullptr},
+      {"a..b.png",                   "models/a..b.png",          nullptr},
+      {"..skin.png",                 "models/..skin.png",        nullptr},
+      {"\x95\x5c.png",               "models/表.png",            nullptr},  // ends in 0x5C
+      {R"(..\..\..\secret.png)",     nullptr, "leaves the model's folder"},
+      {"../secret.png",              nullptr, "leaves the model's folder"},
+      {"tex/../../secret.png",       nullptr, "leaves the model's folder"},
+      {R"(tex\..)",                  nullptr, "leaves the model's folder"},
+      {"/abs/path.png",              nullptr, "absolute or network path"},
+      {R"(\secret.png)",             nullptr, "absolute or network path"},
+      {R"(\\host\share\x.png)",      nullptr, "absolute or network path"},
+      {"//host/share/x.png",         nullptr, "absolute or network path"},
+      {R"(C:\secret.png)",           nullptr, "names a drive"},
+      {"c:secret.png",               nullptr, "names a drive"},
+  };
+  // clang-format on
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    const MqoModel model = MustParse(Document(std::string("Material 2 {\n\t\"plain\" col(1 1 1 1)\n"
+                                                          "\t\"skin\" col(1 1 1 1) tex(\"") +
+                                              c.name + "\")\n}\nEof\n"),
+                                     "models");
+    ASSERT_EQ(model.mesh.materials.size(), 2u);
+    const platform::MaterialDef& skin = model.mesh.materials[1];
+    if (c.path != nullptr) {
+      EXPECT_EQ(skin.texturePath, c.path);
+      EXPECT_TRUE(model.refusedTextures.empty());
+      continue;
+    }
+    EXPECT_EQ(skin.texturePath, "");  // drawn untextured
+    ASSERT_EQ(model.refusedTextures.size(), 1u);
+    const platform::MqoRefusedTexture& refused = model.refusedTextures[0];
+    EXPECT_EQ(refused.material, 1u);
+    EXPECT_EQ(refused.name, c.name);  // as the file gives it
+    EXPECT_NE(refused.reason.find(c.refusal), std::string::npos) << refused.reason;
+  }
+}
+
 TEST(MqoLoader, HiddenObjectsAreListedButNotDrawn) {
   const MqoModel model = MustParse(Document(R"(Material 1 {
 	"m" col(1 1 1 1)

@@ -8,7 +8,9 @@
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
+#include <fstream>
 #include <string>
+#include <vector>
 
 namespace {
 
@@ -19,23 +21,25 @@ TEST(StateFolder, ComesFromXdgStateHomeWhenAbsoluteElseFromHome) {
     const char* xdg;
     const char* home;
     const char* folder;
+    const char* base;  // the folder that, with all below it, must be the player's
   };
   // clang-format off
   const Case cases[] = {
-      {"/x/state", "/home/a", "/x/state/puchimeran"},
-      {"/x/state/", "/home/a", "/x/state/puchimeran"},
-      {nullptr, "/home/a", "/home/a/.local/state/puchimeran"},
-      {"", "/home/a", "/home/a/.local/state/puchimeran"},
-      {"state", "/home/a", "/home/a/.local/state/puchimeran"},
-      {"../../etc", "/home/a", "/home/a/.local/state/puchimeran"},
-      {"/x/state", nullptr, "/x/state/puchimeran"},
-      {nullptr, nullptr, ""},
-      {"state", "home/a", ""},
+      {"/x/state", "/home/a", "/x/state/puchimeran", "/x/state"},
+      {"/x/state/", "/home/a", "/x/state/puchimeran", "/x/state/"},
+      {nullptr, "/home/a", "/home/a/.local/state/puchimeran", "/home/a"},
+      {"", "/home/a", "/home/a/.local/state/puchimeran", "/home/a"},
+      {"state", "/home/a", "/home/a/.local/state/puchimeran", "/home/a"},
+      {"../../etc", "/home/a", "/home/a/.local/state/puchimeran", "/home/a"},
+      {"/x/state", nullptr, "/x/state/puchimeran", "/x/state"},
+      {nullptr, nullptr, "", ""},
+      {"state", "home/a", "", ""},
   };
   // clang-format on
   for (const Case& c : cases) {
-    EXPECT_EQ(platform::StateFolder(c.xdg, c.home), fs::path(c.folder))
-        << (c.xdg ? c.xdg : "(unset)") << " / " << (c.home ? c.home : "(unset)");
+    SCOPED_TRACE(std::string(c.xdg ? c.xdg : "(unset)") + " / " + (c.home ? c.home : "(unset)"));
+    EXPECT_EQ(platform::StateFolder(c.xdg, c.home), fs::path(c.folder));
+    EXPECT_EQ(platform::StateBase(c.xdg, c.home), fs::path(c.base));
   }
 }
 
@@ -54,6 +58,22 @@ class Installed : public ::testing::Test {
   }
   void TearDown() override { fs::remove_all(top_); }
 
+  // PrepareStateFolder with the folder's own parent as the base; true when it gave a folder.
+  bool Prepare(const fs::path& folder, std::string* error) {
+    return Prepare(folder.parent_path(), folder, error);
+  }
+  bool Prepare(const fs::path& base, const fs::path& folder, std::string* error) {
+    const int descriptor = platform::PrepareStateFolder(base, folder, data_, error);
+    if (descriptor < 0) return false;
+    // The descriptor is the folder asked for.
+    struct stat opened {}, named {};
+    EXPECT_EQ(fstat(descriptor, &opened), 0);
+    EXPECT_EQ(stat(folder.c_str(), &named), 0);
+    EXPECT_EQ(opened.st_ino, named.st_ino);
+    close(descriptor);
+    return true;
+  }
+
   fs::path top_;
   fs::path prefix_;
   fs::path data_;
@@ -69,14 +89,14 @@ TEST_F(Installed, DataIsFoundBesideTheBinaryOnlyWhenInstalled) {
 TEST_F(Installed, StateFolderIsMadeWithItsDataLink) {
   const fs::path folder = top_ / "home" / ".local" / "state" / "puchimeran";
   std::string error;
-  ASSERT_TRUE(platform::PrepareStateFolder(folder, data_, &error)) << error;
+  ASSERT_TRUE(Prepare(top_ / "home", folder, &error)) << error;
   EXPECT_EQ(fs::read_symlink(folder / "data"), data_);
   struct stat info {};
   ASSERT_EQ(stat((top_ / "home" / ".local").c_str(), &info), 0);
   EXPECT_EQ(info.st_mode & 0777, 0700u);
 
   // A second start finds everything in place.
-  ASSERT_TRUE(platform::PrepareStateFolder(folder, data_, &error)) << error;
+  ASSERT_TRUE(Prepare(top_ / "home", folder, &error)) << error;
   EXPECT_EQ(fs::read_symlink(folder / "data"), data_);
 }
 
@@ -86,12 +106,12 @@ TEST_F(Installed, ALinkToOtherDataIsRenewedButThePlayersOwnDataStays) {
   fs::permissions(folder, fs::perms::owner_all);
   fs::create_directory_symlink("/usr/local/share/puchimeran/data", folder / "data");
   std::string error;
-  ASSERT_TRUE(platform::PrepareStateFolder(folder, data_, &error)) << error;
+  ASSERT_TRUE(Prepare(folder, &error)) << error;
   EXPECT_EQ(fs::read_symlink(folder / "data"), data_);
 
   fs::remove(folder / "data");
   fs::create_directory(folder / "data");
-  ASSERT_TRUE(platform::PrepareStateFolder(folder, data_, &error)) << error;
+  ASSERT_TRUE(Prepare(folder, &error)) << error;
   EXPECT_TRUE(fs::is_directory(fs::symlink_status(folder / "data")));
 }
 
@@ -103,7 +123,7 @@ TEST_F(Installed, AFolderThatCannotBeUsedIsRefusedWithTheReason) {
     std::fclose(file);
   }
   std::string error;
-  EXPECT_FALSE(platform::PrepareStateFolder(top_ / "state" / "file" / "puchimeran", data_, &error));
+  EXPECT_FALSE(Prepare(top_ / "state" / "file" / "puchimeran", &error));
   EXPECT_NE(error.find("file"), std::string::npos) << error;
 
   // A folder others may write into: someone else could put links in place of the logs.
@@ -111,7 +131,7 @@ TEST_F(Installed, AFolderThatCannotBeUsedIsRefusedWithTheReason) {
   fs::create_directories(shared);
   fs::permissions(shared, fs::perms::all);
   error.clear();
-  EXPECT_FALSE(platform::PrepareStateFolder(shared, data_, &error));
+  EXPECT_FALSE(Prepare(shared, &error));
   EXPECT_NE(error.find("others may write"), std::string::npos) << error;
   EXPECT_FALSE(fs::exists(fs::symlink_status(shared / "data")));
 
@@ -122,7 +142,108 @@ TEST_F(Installed, AFolderThatCannotBeUsedIsRefusedWithTheReason) {
     fs::permissions(theirs, fs::perms::owner_all);
     ASSERT_EQ(chown(theirs.c_str(), 65534, 65534), 0);
     error.clear();
-    EXPECT_FALSE(platform::PrepareStateFolder(theirs, data_, &error));
+    EXPECT_FALSE(Prepare(theirs, &error));
+    EXPECT_NE(error.find("another user"), std::string::npos) << error;
+  }
+}
+
+TEST_F(Installed, AStateFolderThatIsALinkIsNotEntered) {
+  // Another user able to write above the state folder could swap it for a link to a folder of
+  // theirs, or to one of the player's where the logs would empty files.
+  const fs::path elsewhere = top_ / "elsewhere";
+  fs::create_directories(elsewhere);
+  fs::permissions(elsewhere, fs::perms::owner_all);
+  fs::create_directories(top_ / "state");
+  fs::create_directory_symlink(elsewhere, top_ / "state" / "puchimeran");
+  std::string error;
+  EXPECT_FALSE(Prepare(top_ / "state" / "puchimeran", &error));
+  EXPECT_NE(error.find("symbolic link"), std::string::npos) << error;
+  EXPECT_FALSE(fs::exists(fs::symlink_status(elsewhere / "data")));
+}
+
+// Root started with another user's HOME (sudo -E): no folder of root's is made in that home,
+// and one made there earlier is not used, since the user could not remove or check it.
+TEST_F(Installed, RootMakesNoFolderInAnotherUsersHome) {
+  if (geteuid() != 0) GTEST_SKIP() << "only root can set up another user's home";
+  const fs::path home = top_ / "alice";
+  const fs::path folder = home / ".local" / "state" / "puchimeran";
+  fs::create_directories(home);
+  fs::permissions(home, fs::perms::owner_all | fs::perms::group_read | fs::perms::others_read |
+                            fs::perms::group_exec | fs::perms::others_exec);
+  ASSERT_EQ(chown(home.c_str(), 65534, 65534), 0);
+  std::string error;
+  EXPECT_FALSE(Prepare(home, folder, &error));
+  EXPECT_NE(error.find("another user"), std::string::npos) << error;
+  EXPECT_FALSE(fs::exists(home / ".local"));
+
+  // Made by root before: every folder root's own, but in the user's home.
+  fs::create_directories(folder);
+  error.clear();
+  EXPECT_FALSE(Prepare(home, folder, &error));
+  EXPECT_NE(error.find(home.string() + ": belongs to another user"), std::string::npos) << error;
+  EXPECT_FALSE(fs::exists(fs::symlink_status(folder / "data")));
+
+  // XDG_STATE_HOME in that home: the folder would be made in the user's folder.
+  fs::remove_all(home / ".local");
+  fs::create_directories(home / "state");
+  ASSERT_EQ(chown((home / "state").c_str(), 65534, 65534), 0);
+  error.clear();
+  EXPECT_FALSE(Prepare(home / "state", home / "state" / "puchimeran", &error));
+  EXPECT_NE(error.find("another user"), std::string::npos) << error;
+  EXPECT_FALSE(fs::exists(home / "state" / "puchimeran"));
+}
+
+// The installed game stays where it was started only in a folder of the player's with the
+// game's own data: a desktop starts programs in the home folder, which may have a data/ of
+// something else entirely.
+TEST_F(Installed, TheStartingFolderIsTheGamesOnlyWithItsOwnData) {
+  struct Case {
+    const char* name;
+    std::vector<const char*> folders;  // below the starting folder
+    std::vector<const char*> files;
+    fs::perms mode;
+    const char* refusal;  // part of the reason; nullptr when the folder is the game's
+  };
+  const fs::perms own = fs::perms::owner_all | fs::perms::group_read | fs::perms::group_exec |
+                        fs::perms::others_read | fs::perms::others_exec;
+  // clang-format off
+  const Case cases[] = {
+      {"the game's data", {"data/model"}, {"data/model/block.mqo", "data/model/player.mqo"}, own, nullptr},
+      {"nothing", {}, {}, own, "block.mqo"},
+      {"someone else's data/", {"data"}, {"data/table.csv"}, own, "block.mqo"},
+      {"the ship missing", {"data/model"}, {"data/model/block.mqo"}, own, "player.mqo"},
+      {"folders for models", {"data/model/block.mqo", "data/model/player.mqo"}, {}, own, "block.mqo"},
+      {"a folder others may write into", {"data/model"},
+       {"data/model/block.mqo", "data/model/player.mqo"}, fs::perms::all, "others may write"},
+  };
+  // clang-format on
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    const fs::path start = top_ / "start";
+    fs::remove_all(start);
+    fs::create_directories(start);
+    for (const char* folder : c.folders) fs::create_directories(start / folder);
+    for (const char* file : c.files) std::ofstream(start / file) << "Metasequoia Document\n";
+    fs::permissions(start, c.mode);
+    std::string error;
+    EXPECT_EQ(platform::IsGameFolder(start, &error), c.refusal == nullptr) << error;
+    if (c.refusal != nullptr) {
+      EXPECT_NE(error.find(c.refusal), std::string::npos) << error;
+    }
+  }
+
+  // The state folder's link to the installed data counts as the game's data.
+  fs::create_directories(data_ / "model");
+  std::ofstream(data_ / "model" / "block.mqo") << "Metasequoia Document\n";
+  std::ofstream(data_ / "model" / "player.mqo") << "Metasequoia Document\n";
+  const fs::path folder = top_ / "state" / "puchimeran";
+  std::string error;
+  ASSERT_TRUE(Prepare(folder, &error)) << error;
+  EXPECT_TRUE(platform::IsGameFolder(folder, &error)) << error;
+
+  if (geteuid() == 0) {
+    ASSERT_EQ(chown(folder.c_str(), 65534, 65534), 0);
+    EXPECT_FALSE(platform::IsGameFolder(folder, &error));
     EXPECT_NE(error.find("another user"), std::string::npos) << error;
   }
 }
