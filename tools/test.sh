@@ -23,6 +23,12 @@ cmake --build "$top/build-test" -j "$jobs"
 (cd "$top/build-test" && ctest --output-on-failure -j "$jobs") | tee -a "$results"
 
 echo "== sanitized build"
+# A folder configured with another compiler starts afresh: CMake would drop its cache, options
+# and all, on the change of compiler.
+if [ -f "$top/build-sanitize/CMakeCache.txt" ] &&
+  ! grep -q '^CMAKE_CXX_COMPILER:[A-Z]*=\(.*/\)\?clang++$' "$top/build-sanitize/CMakeCache.txt"; then
+  rm -rf "$top/build-sanitize"
+fi
 cmake -S "$top" -B "$top/build-sanitize" -DCMAKE_BUILD_TYPE=RelWithDebInfo \
   -DCMAKE_C_COMPILER=clang -DCMAKE_CXX_COMPILER=clang++ \
   -DPUCHIMERAN_SANITIZE=ON -DPUCHIMERAN_FUZZ=ON -DPUCHIMERAN_BENCH=OFF >/dev/null
