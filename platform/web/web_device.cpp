@@ -13,7 +13,7 @@ namespace {
 
 // Everything but the waiting goes to the SDL device unchanged. SleepMs and PumpMessages are the
 // only functions that hand control to the browser: the build prepares their callers for it
-// (platform/web/CMakeLists.txt).
+// (platform/web/page.cmake).
 class WebDevice final : public Device {
  public:
   explicit WebDevice(std::unique_ptr<Device> sdl) : sdl_(std::move(sdl)) {

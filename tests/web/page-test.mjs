@@ -1,5 +1,5 @@
 // The browser build in headless Chromium (software WebGL2), driven through its DevTools
-// protocol over a WebSocket from Debian's ws library (package node-ws):
+// protocol over a pipe (no debugging port that other users of the machine could reach):
 //   node tests/web/page-test.mjs SITE_FOLDER
 // Serves the site on 127.0.0.1 and checks, each in a fresh page:
 //   play          the title screen, a game started with [C], log lines 1, 2, 3 and 5 in the
@@ -12,15 +12,10 @@
 // Ends with a ctest-like summary line; the exit status is 0 only when every check passed.
 import { execFileSync, spawn } from 'node:child_process';
 import fs from 'node:fs';
-import { createRequire } from 'node:module';
 import os from 'node:os';
 import path from 'node:path';
 import zlib from 'node:zlib';
 import { serve } from '../../tools/lib/serve.mjs';
-
-// Debian 12's Node.js (18) has no WebSocket client of its own; Debian's ws library is one, and is
-// found where Debian puts it whichever Node.js runs the test.
-const WebSocket = createRequire(import.meta.url)('/usr/share/nodejs/ws');
 
 const kChromium = process.env.CHROMIUM ?? '/usr/bin/chromium';
 const kWindow = { width: 960, height: 600 };
@@ -34,6 +29,8 @@ const kMessages = [
 const kStartTimeoutMs = 120_000;
 
 const sleep = (ms) => new Promise((resolve) => setTimeout(resolve, ms));
+// A wait that does not keep the program running, for racing against.
+const grace = (ms) => new Promise((resolve) => setTimeout(resolve, ms).unref());
 
 // --- Chromium and its DevTools protocol ---------------------------------------------------
 
@@ -44,61 +41,81 @@ async function launchChromium() {
     '--no-first-run', '--disable-background-networking', '--disable-component-update',
     '--disable-sync', '--disable-quic', '--disable-default-apps', '--mute-audio',
     `--window-size=${kWindow.width},${kWindow.height}`, `--user-data-dir=${profile}`,
-    '--remote-debugging-port=0', 'about:blank',
+    '--remote-debugging-pipe', 'about:blank',
   ];
-  const child = spawn(kChromium, args, { stdio: ['ignore', 'ignore', 'pipe'] });
+  // File descriptor 3 carries our commands to Chromium, 4 its answers and events.
+  const child = spawn(kChromium, args, { stdio: ['ignore', 'ignore', 'pipe', 'pipe', 'pipe'] });
   let stderr = '';
   child.stderr.on('data', (chunk) => { stderr += chunk; });
-  const portFile = path.join(profile, 'DevToolsActivePort');
-  for (let waited = 0; !fs.existsSync(portFile) || fs.readFileSync(portFile, 'utf8').split('\n').length < 2; waited += 100) {
-    if (waited > 30_000 || child.exitCode !== null) {
-      child.kill('SIGKILL');
-      throw new Error(`Chromium did not start: ${stderr.slice(-2000)}`);
-    }
-    await sleep(100);
-  }
-  const [port, endpoint] = fs.readFileSync(portFile, 'utf8').split('\n');
-  const socket = new WebSocket(`ws://127.0.0.1:${port}${endpoint}`);
-  await new Promise((resolve, reject) => {
-    socket.onopen = resolve;
-    socket.onerror = () => reject(new Error('no DevTools connection'));
-  });
-  const browser = new DevTools(socket);
+  const exited = new Promise((resolve) => child.once('exit', resolve));
+  child.once('error', (error) => { stderr += `${error.message}\n`; });
+  const browser = new DevTools(child.stdio[3], child.stdio[4]);
   browser.close = async () => {
-    try { await browser.send('Browser.close'); } catch { /* already gone */ }
-    socket.close();
-    if (child.exitCode === null) {
-      await Promise.race([new Promise((resolve) => child.once('exit', resolve)), sleep(5000)]);
-      if (child.exitCode === null) child.kill('SIGKILL');
+    try {
+      await Promise.race([browser.send('Browser.close'), grace(5000)]);
+    } catch { /* already gone */ }
+    if (child.exitCode === null && child.signalCode === null) {
+      await Promise.race([exited, grace(5000)]);
+      if (child.exitCode === null && child.signalCode === null) child.kill('SIGKILL');
     }
     fs.rmSync(profile, { recursive: true, force: true });
   };
+  // The first answer shows the connection works.
+  try {
+    await Promise.race([
+      browser.send('Browser.getVersion'),
+      exited.then(() => { throw new Error('exited'); }),
+      grace(30_000).then(() => { throw new Error('no answer in 30 s'); }),
+    ]);
+  } catch (error) {
+    await browser.close();
+    throw new Error(`Chromium did not start (${error.message}): ${stderr.slice(-2000)}`);
+  }
   return browser;
 }
 
+// The DevTools protocol over a pipe: JSON messages, each ended by a NUL byte.
 class DevTools {
-  constructor(socket) {
-    this.socket = socket;
+  constructor(output, input) {
+    this.output = output;
     this.nextId = 1;
     this.pending = new Map();
     this.listeners = [];
-    socket.onmessage = (message) => {
-      const data = JSON.parse(message.data);
-      if (data.id !== undefined) {
-        const waiter = this.pending.get(data.id);
-        this.pending.delete(data.id);
-        if (data.error) waiter?.reject(new Error(`${waiter.method}: ${data.error.message}`));
-        else waiter?.resolve(data.result);
-      } else {
-        for (const listener of this.listeners) listener(data);
+    let buffered = Buffer.alloc(0);
+    input.on('data', (chunk) => {
+      buffered = Buffer.concat([buffered, chunk]);
+      for (let end = buffered.indexOf(0); end >= 0; end = buffered.indexOf(0)) {
+        const message = buffered.subarray(0, end).toString('utf8');
+        buffered = buffered.subarray(end + 1);
+        this.receive(JSON.parse(message));
       }
+    });
+    const closed = () => {
+      for (const waiter of this.pending.values()) waiter.reject(new Error(`${waiter.method}: Chromium closed the connection`));
+      this.pending.clear();
     };
+    input.on('close', closed);
+    input.on('error', closed);
+    output.on('error', closed);
+  }
+
+  receive(data) {
+    if (data.id !== undefined) {
+      const waiter = this.pending.get(data.id);
+      this.pending.delete(data.id);
+      if (data.error) waiter?.reject(new Error(`${waiter.method}: ${data.error.message}`));
+      else waiter?.resolve(data.result);
+    } else {
+      for (const listener of this.listeners) listener(data);
+    }
   }
 
   send(method, params = {}, sessionId = undefined) {
     const id = this.nextId++;
-    this.socket.send(JSON.stringify({ id, method, params, sessionId }));
-    return new Promise((resolve, reject) => this.pending.set(id, { resolve, reject, method }));
+    return new Promise((resolve, reject) => {
+      this.pending.set(id, { resolve, reject, method });
+      this.output.write(`${JSON.stringify({ id, method, params, sessionId })}\0`);
+    });
   }
 }
 
@@ -449,7 +466,7 @@ async function noWebgl2Case(browser, url, checks) {
 
 const site = process.argv[2];
 if (!site || !fs.existsSync(path.join(site, 'index.html'))) {
-  console.error('usage: node --experimental-websocket page-test.mjs SITE_FOLDER (with index.html)');
+  console.error('usage: node page-test.mjs SITE_FOLDER (with index.html)');
   process.exit(2);
 }
 const full = await serve(site);

@@ -1,7 +1,7 @@
 // The browser build's Shift-JIS conversion (platform/web/text_encoding.cpp, with the table made
 // from this machine's iconv) against the desktop's converter, iconv itself: every character of
 // the Basic Multilingual Plane, the game's log messages, and broken UTF-8. Built and run
-// natively by tools/lib/test-web.sh; ends with a ctest-like summary line.
+// natively by the desktop build (ctest -L web); ends with a ctest-like summary line.
 #include <cstdio>
 #include <string>
 #include <string_view>

@@ -29,9 +29,10 @@ windows_packages=(gcc-mingw-w64-x86-64-posix g++-mingw-w64-x86-64-posix binutils
 # Running the Windows build in the tests: Wine (64-bit) on Xvfb.
 windows_test_packages=(wine wine64 unzip g++ libx11-dev xvfb xauth xdotool x11-utils imagemagick)
 
-# The browser build (tools/build-web.sh) and its test in headless Chromium, driven through the
-# ws library; dpkg-dev unpacks the Debian source packages the browser's libraries are built from.
-web_packages=(emscripten fonttools dpkg-dev chromium node-ws)
+# The browser build (tools/build-web.sh) and its test in headless Chromium (driven by Node.js,
+# which emscripten brings); dpkg-dev unpacks the Debian source packages the browser's libraries
+# are built from.
+web_packages=(emscripten fonttools dpkg-dev chromium)
 
 packages=("${play_packages[@]}")
 mode=${1:-play}

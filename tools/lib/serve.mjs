@@ -1,6 +1,12 @@
 // A static file server for the browser build, on 127.0.0.1 only.
 //   node tools/lib/serve.mjs SITE_FOLDER [PORT]
 // The page test uses serve() to start one on a free port, optionally without some files.
+//
+// Any page the player has open can send requests to 127.0.0.1, so every request is treated as
+// hostile: a target that is not a plain path (bad escapes, NUL, backslashes, dot segments) gets
+// 400; a name is resolved through its symbolic links and served only when the real file is a
+// regular file inside the site; a file that vanishes or fails while it is read ends that one
+// answer, never the server.
 import fs from 'node:fs';
 import http from 'node:http';
 import path from 'node:path';
@@ -14,30 +20,103 @@ const kTypes = {
   '.ttf': 'font/ttf',
 };
 
+// Opening never waits for a writer (a FIFO put in the site) and never follows a link put in
+// place of the file after its real path was found.
+const kOpenFlags = fs.constants.O_RDONLY | fs.constants.O_NONBLOCK | fs.constants.O_NOFOLLOW;
+
+// The path a request target names below the site ("/" is "index.html"), or null when the target
+// is not a plain absolute path.
+function sitePath(target) {
+  if (!target.startsWith('/')) return null;
+  let decoded;
+  try {
+    decoded = decodeURIComponent(target.split(/[?#]/, 1)[0]);
+  } catch {
+    return null;
+  }
+  if (/[\0\\]/.test(decoded)) return null;
+  if (decoded.split('/').some((segment) => segment === '.' || segment === '..')) return null;
+  return decoded.endsWith('/') ? `${decoded}index.html` : decoded;
+}
+
+// The fs calls go through the module object at the time of the call (the server test puts
+// faults in there).
+const open = (file, flags) => new Promise((resolve, reject) => {
+  fs.open(file, flags, (error, fd) => (error ? reject(error) : resolve(fd)));
+});
+const fstat = (fd) => new Promise((resolve, reject) => {
+  fs.fstat(fd, (error, stats) => (error ? reject(error) : resolve(stats)));
+});
+
+function plain(response, status, text, headers = {}) {
+  response.writeHead(status, { 'Content-Type': 'text/plain; charset=utf-8', ...headers }).end(`${text}\n`);
+}
+
+async function answer(top, hidden, request, response) {
+  if (request.method !== 'GET' && request.method !== 'HEAD') {
+    plain(response, 405, 'method not allowed', { Allow: 'GET, HEAD' });
+    return;
+  }
+  const relative = sitePath(request.url);
+  if (relative === null) {
+    plain(response, 400, 'bad request');
+    return;
+  }
+  const named = path.join(top, relative);
+  const notFound = () => plain(response, 404, 'not found');
+  if (hidden.includes(path.relative(top, named))) return notFound();
+  let real;
+  try {
+    real = await fs.promises.realpath(named);
+  } catch {
+    return notFound();
+  }
+  if (!real.startsWith(top + path.sep)) return notFound();
+  let fd;
+  let stats;
+  try {
+    fd = await open(real, kOpenFlags);
+    stats = await fstat(fd);
+  } catch {
+    if (fd !== undefined) fs.close(fd, () => {});
+    return notFound();
+  }
+  if (!stats.isFile()) {
+    fs.close(fd, () => {});
+    return notFound();
+  }
+  response.writeHead(200, {
+    'Content-Type': kTypes[path.extname(real)] ?? 'application/octet-stream',
+    'Content-Length': stats.size,
+    'Cache-Control': 'no-cache',
+  });
+  if (request.method === 'HEAD') {
+    fs.close(fd, () => {});
+    response.end();
+    return;
+  }
+  // A read that fails part-way can only cut the answer short: the client sees fewer bytes than
+  // the length it was given.
+  const stream = fs.createReadStream(real, { fd, start: 0, end: Math.max(stats.size - 1, 0) });
+  if (stats.size === 0) {
+    stream.destroy();
+    response.end();
+    return;
+  }
+  stream.on('error', () => response.destroy());
+  response.on('close', () => stream.destroy());
+  stream.pipe(response);
+}
+
 // Serves `root` on 127.0.0.1:`port` (0: any free port); the paths in `hidden` (relative to the
 // root) answer 404 as if the server did not have them. Resolves to the listening server.
 export function serve(root, port = 0, hidden = []) {
-  const top = path.resolve(root);
+  const top = fs.realpathSync(root);
   const server = http.createServer((request, response) => {
-    let relative;
-    try {
-      relative = decodeURIComponent(new URL(request.url, 'http://localhost').pathname);
-    } catch {
-      response.writeHead(400).end();
-      return;
-    }
-    if (relative.endsWith('/')) relative += 'index.html';
-    const file = path.resolve(top, '.' + relative);
-    const inside = file.startsWith(top + path.sep);
-    if (!inside || hidden.includes(path.relative(top, file)) || !fs.statSync(file, { throwIfNoEntry: false })?.isFile()) {
-      response.writeHead(404, { 'Content-Type': 'text/plain' }).end('not found');
-      return;
-    }
-    response.writeHead(200, {
-      'Content-Type': kTypes[path.extname(file)] ?? 'application/octet-stream',
-      'Cache-Control': 'no-cache',
+    answer(top, hidden, request, response).catch(() => {
+      if (!response.headersSent) plain(response, 500, 'server error');
+      else response.destroy();
     });
-    fs.createReadStream(file).pipe(response);
   });
   return new Promise((resolve, reject) => {
     server.once('error', reject);
@@ -51,6 +130,12 @@ if (process.argv[1] === fileURLToPath(import.meta.url)) {
     console.error('usage: node serve.mjs SITE_FOLDER [PORT]');
     process.exit(2);
   }
-  const server = await serve(root, Number(port));
+  let server;
+  try {
+    server = await serve(root, Number(port));
+  } catch (error) {
+    console.error(`serve.mjs: cannot serve ${root} on port ${port}: ${error.message}`);
+    process.exit(1);
+  }
   console.log(`Serving ${path.resolve(root)} at http://127.0.0.1:${server.address().port}/ (Ctrl+C stops)`);
 }

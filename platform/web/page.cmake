@@ -1,0 +1,76 @@
+# The browser page, included by the main CMakeLists.txt for the browser build: how the program is
+# linked for the browser, and the site (PUCHIMERAN_WEB_SITE): index.html and the files it loads,
+# a static folder any web server can serve.
+
+# -sFULL_ES3 brings the buffer mapping the model renderer fills its instances through (emulated
+# with a copy). -sASYNCIFY lets the kit's sleep hand control back to the browser
+# (emscripten_sleep) with the frame loop unchanged. Only the web device's sleep and message pump
+# ever wait that way, reached through the device's virtual calls in KitSleepNs and
+# KitPumpMessages: asyncify_add.json names those and every function they may be inlined into (the
+# frame loop up to main; the linker warns about the names inlining has removed), and the rest of
+# the program is left as it is (ASYNCIFY_IGNORE_INDIRECT).
+# SDL's own waits that could hand back control are switched off by the web device (the
+# SDL_HINT_EMSCRIPTEN_ASYNCIFY hint) and listed in asyncify_remove.json. The lists keep the cost
+# of asyncify to some 20 KB of WebAssembly where instrumenting every indirect call costs 740 KB.
+# The page's files are fetched by platform/web/page.js one by one, so a file missing on the
+# server is named in the console and the game goes on without it.
+set(WEB_DIR ${CMAKE_SOURCE_DIR}/platform/web)
+target_link_options(puchimeran PRIVATE
+  -sMIN_WEBGL_VERSION=2 -sMAX_WEBGL_VERSION=2 -sFULL_ES3=1
+  -sALLOW_MEMORY_GROWTH=1
+  -sASYNCIFY=1 -sASYNCIFY_STACK_SIZE=65536 -sASYNCIFY_IGNORE_INDIRECT=1
+  -sASYNCIFY_ADD=@${WEB_DIR}/asyncify_add.json
+  -sASYNCIFY_REMOVE=@${WEB_DIR}/asyncify_remove.json
+  -sFORCE_FILESYSTEM=1 "-sEXPORTED_RUNTIME_METHODS=['FS']"
+  -sDEFAULT_LIBRARY_FUNCS_TO_INCLUDE=@${WEB_DIR}/library_funcs.json
+  -sENVIRONMENT=web -sMINIFY_HTML=0
+  "SHELL:--shell-file ${WEB_DIR}/shell.html" "SHELL:--pre-js ${WEB_DIR}/page.js")
+set_property(TARGET puchimeran APPEND PROPERTY LINK_DEPENDS
+  ${WEB_DIR}/shell.html ${WEB_DIR}/page.js ${WEB_DIR}/library_funcs.json
+  ${WEB_DIR}/asyncify_add.json ${WEB_DIR}/asyncify_remove.json)
+
+# The site: the page, its program, the models, the music and the font. It is put together beside
+# its place and moved there whole, so a failed step leaves the last good site.
+set(PUCHIMERAN_WEB_SITE ${CMAKE_BINARY_DIR}/site CACHE PATH "Folder the browser site is put in")
+set(PUCHIMERAN_WEB_FONT /usr/share/fonts/opentype/ipafont-gothic/ipag.ttf CACHE FILEPATH
+    "The Gothic font the site's font is cut from")
+if(NOT EXISTS ${PUCHIMERAN_WEB_FONT})
+  message(FATAL_ERROR "No font ${PUCHIMERAN_WEB_FONT} (Debian package fonts-ipafont-gothic)")
+endif()
+find_package(Python3 REQUIRED COMPONENTS Interpreter)
+find_program(PUCHIMERAN_PYFTSUBSET pyftsubset REQUIRED)
+file(GLOB WEB_MODELS CONFIGURE_DEPENDS ${CMAKE_SOURCE_DIR}/data/model/*.mqo)
+file(GLOB WEB_MUSIC CONFIGURE_DEPENDS ${CMAKE_SOURCE_DIR}/data/*.mp3)
+file(GLOB WEB_TEXT_SOURCES CONFIGURE_DEPENDS
+  ${CMAKE_SOURCE_DIR}/app/*.[ch]* ${CMAKE_SOURCE_DIR}/play/*.[ch]*
+  ${CMAKE_SOURCE_DIR}/field/*.[ch]* ${CMAKE_SOURCE_DIR}/armament/*.[ch]*)
+
+# The font, cut down to the characters the game can show.
+set(WEB_FONT_DIR ${CMAKE_BINARY_DIR}/font)
+add_custom_command(
+  OUTPUT ${WEB_FONT_DIR}/gothic.ttf
+  COMMAND ${Python3_EXECUTABLE} ${WEB_DIR}/font_text.py ${CMAKE_SOURCE_DIR} ${WEB_FONT_DIR}/font-text.txt
+  COMMAND ${PUCHIMERAN_PYFTSUBSET} ${PUCHIMERAN_WEB_FONT} --text-file=${WEB_FONT_DIR}/font-text.txt
+          --output-file=${WEB_FONT_DIR}/gothic.ttf --layout-features=* --name-IDs=* --notdef-outline
+  DEPENDS ${WEB_DIR}/font_text.py ${WEB_TEXT_SOURCES} ${PUCHIMERAN_WEB_FONT}
+  COMMENT "Site font: the characters the game shows"
+  VERBATIM)
+
+set(SITE_NEW ${PUCHIMERAN_WEB_SITE}.new)
+add_custom_command(
+  OUTPUT ${PUCHIMERAN_WEB_SITE}/index.html
+  COMMAND ${CMAKE_COMMAND} -E rm -rf ${SITE_NEW}
+  COMMAND ${CMAKE_COMMAND} -E make_directory ${SITE_NEW}/data/model ${SITE_NEW}/fonts
+  COMMAND ${CMAKE_COMMAND} -E copy $<TARGET_FILE:puchimeran> ${SITE_NEW}/index.html
+  COMMAND ${CMAKE_COMMAND} -E copy $<TARGET_FILE_DIR:puchimeran>/puchimeran.js
+          $<TARGET_FILE_DIR:puchimeran>/puchimeran.wasm ${SITE_NEW}
+  COMMAND ${CMAKE_COMMAND} -E copy ${WEB_MODELS} ${SITE_NEW}/data/model
+  COMMAND ${CMAKE_COMMAND} -E copy ${WEB_MUSIC} ${SITE_NEW}/data
+  COMMAND ${CMAKE_COMMAND} -E copy ${WEB_FONT_DIR}/gothic.ttf ${SITE_NEW}/fonts
+  COMMAND ${CMAKE_COMMAND} -E rm -rf ${PUCHIMERAN_WEB_SITE}
+  COMMAND ${CMAKE_COMMAND} -E rename ${SITE_NEW} ${PUCHIMERAN_WEB_SITE}
+  COMMAND ${CMAKE_COMMAND} -E touch ${PUCHIMERAN_WEB_SITE}/index.html
+  DEPENDS puchimeran ${WEB_MODELS} ${WEB_MUSIC} ${WEB_FONT_DIR}/gothic.ttf
+  COMMENT "Site in ${PUCHIMERAN_WEB_SITE}"
+  VERBATIM)
+add_custom_target(site ALL DEPENDS ${PUCHIMERAN_WEB_SITE}/index.html)
