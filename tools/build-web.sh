@@ -8,7 +8,7 @@ top=$(cd "$(dirname "$0")/.." && pwd)
 out=$top/build-web
 jobs=$(nproc)
 bash "$top/tools/lib/install-deps.sh" web
-prefix=$(bash "$top/tools/lib/web-libs.sh" | tail -1)
+prefix=$(bash "$top/tools/lib/debian-libs.sh" web | tail -1)
 
 export NODE_PATH=/usr/share/nodejs        # emscripten's JavaScript tools need Debian's acorn
 export EMSDK_PYTHON=/usr/bin/python3
