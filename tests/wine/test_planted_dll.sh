@@ -1,9 +1,9 @@
 #!/usr/bin/env bash
-# A DLL dropped beside puchimeran.exe under the name of one the game loads by bare name
-# (XInput1_4.dll, which SDL loads for the gamepads) is not loaded: the unpacked zip, with such a
-# DLL beside the program, started under Wine on Xvfb until its window shows, then closed. Wine is
-# told to prefer a DLL file over its own built-in one for that name, as Windows does, so the
-# file would be loaded if the search reached the program's folder. Argument: the zip.
+# A DLL dropped beside puchimeran.exe under the name of one the game loads by bare name (hid.dll,
+# which SDL loads by that name for the gamepads when it starts) is not loaded: the unpacked zip,
+# with such a DLL beside the program, started under Wine on Xvfb until its window shows, then
+# closed. Wine is told to prefer a DLL file over its own built-in one for that name, as Windows
+# does, so the file would be loaded if the search reached the program's folder. Argument: the zip.
 set -euo pipefail
 here=$(cd "$(dirname "$0")" && pwd)
 source "$here/../desktop/lib.sh"
@@ -11,7 +11,7 @@ zip=$(realpath "$1")
 [ -f "$zip" ] || fail "no zip at $zip (tools/build-windows.sh makes it)"
 
 source "$here/../../tools/lib/wine-prefix.sh"
-export WINEDLLOVERRIDES="$WINEDLLOVERRIDES;xinput1_4=n,b"
+export WINEDLLOVERRIDES="$WINEDLLOVERRIDES;hid=n,b"
 enter_window_test ""
 wine_prefix_start
 cleanup() {
@@ -24,7 +24,7 @@ cleanup() {
 trap cleanup EXIT
 unzip -q "$zip" -d game
 cd game/puchimeran
-x86_64-w64-mingw32-gcc -shared -O1 -o XInput1_4.dll "$here/planted_dll.c" ||
+x86_64-w64-mingw32-gcc -shared -O1 -o hid.dll "$here/planted_dll.c" ||
   fail "the stand-in DLL did not build"
 close_tool=${X11_CLOSE:-}
 if [ -z "$close_tool" ]; then
