@@ -15,6 +15,8 @@
 set -euo pipefail
 top=$(cd "$(dirname "$0")/../.." && pwd)
 say() { echo "debian-libs: $*" >&2; }
+cache_err=$(mktemp)
+trap 'rm -f "$cache_err"' EXIT
 
 # A change to the build options below needs a new recipe number, so that cached prefixes go.
 recipe=2
@@ -32,20 +34,29 @@ case "$target" in
 esac
 
 # The version apt-get source fetches for each source, revision and epoch included (the .dsc's
-# name lacks the epoch: the full version is the one apt-cache lists under that name).
+# name lacks the epoch: the full version is the one apt-cache lists under that name). One apt
+# call for all of them; when it fails, one per source, to name the one apt cannot find.
 declare -A version
-for source in "${sources[@]}"; do
-  uris=$(apt-get source --print-uris "$source" 2>&1) || {
-    printf '%s\n' "$uris" >&2
+if ! uris=$(apt-get source --print-uris "${sources[@]}" 2>&1); then
+  for source in "${sources[@]}"; do
+    apt-get source --print-uris "$source" >/dev/null 2>"$cache_err" && continue
+    grep -v '^NOTICE\|^Please use\|^git clone\|^to retrieve\|^Reading' "$cache_err" >&2 || true
     say "no Debian source package $source (is there a deb-src entry? tools/lib/install-deps.sh adds one)"
     exit 1
-  }
-  dsc=$(awk -v s="$source" '$2 ~ "^" s "_.*\\.dsc$" { print $2; exit }' <<<"$uris")
+  done
+  printf '%s\n' "$uris" >&2
+  say "apt-get source cannot list the sources: ${sources[*]}"
+  exit 1
+fi
+listed=$(apt-cache showsrc --only-source "${sources[@]}" 2>/dev/null || true)
+for source in "${sources[@]}"; do
+  dsc=$(awk -v s="$source" '$2 ~ "^" s "_[^_]*\\.dsc$" { print $2; exit }' <<<"$uris")
   [ -n "$dsc" ] || { printf '%s\n' "$uris" >&2; say "apt names no .dsc file for $source"; exit 1; }
   plain=${dsc#"${source}_"}
   plain=${plain%.dsc}
-  version[$source]=$(apt-cache showsrc --only-source "$source" |
-    awk -v v="$plain" '/^Version: / { full = $2; sub(/^[0-9]+:/, "", $2); if ($2 == v) { print full; exit } }')
+  version[$source]=$(awk -v s="$source" -v v="$plain" '
+    /^Package: / { package = $2 }
+    /^Version: / && package == s { full = $2; sub(/^[0-9]+:/, "", $2); if ($2 == v) { print full; exit } }' <<<"$listed")
   [ -n "${version[$source]}" ] || { say "apt lists no version $plain of $source"; exit 1; }
 done
 
@@ -101,7 +112,7 @@ say "building the $target libraries from Debian's sources into $prefix"
 rm -rf "$prefix"
 mkdir -p "$prefix"
 work=$(mktemp -d "$cache/work-$name.XXXXXX")
-trap 'rm -rf "$work"' EXIT
+trap 'rm -rf "$work" "$cache_err"' EXIT
 # apt's download helper runs as _apt and must be able to write into the folders it fills.
 chmod 755 "$work"
 
