@@ -2,7 +2,7 @@
 # Builds the browser version of the game into build-web/site/: index.html and the files it
 # loads, a static folder any web server can serve (tools/serve-web.sh serves it locally).
 # Installs what is missing (Debian's emscripten, fonttools; chromium for the tests), builds the
-# libraries from Debian's sources once (tools/lib/web-libs.sh), then the game: the project's one
+# libraries from Debian's sources once (tools/lib/debian-libs.sh), then the game: the project's one
 # CMakeLists.txt configured with emscripten (its browser branch) into build-web/cmake/, whose
 # `site` target puts the site together.
 set -euo pipefail
@@ -10,10 +10,9 @@ top=$(cd "$(dirname "$0")/.." && pwd)
 out=$top/build-web
 jobs=$(nproc)
 bash "$top/tools/lib/install-deps.sh" web
-prefix=$(bash "$top/tools/lib/web-libs.sh" | tail -1)
+prefix=$(bash "$top/tools/lib/debian-libs.sh" web | tail -1)
 
-export NODE_PATH=/usr/share/nodejs        # emscripten's JavaScript tools need Debian's acorn
-export EMSDK_PYTHON=/usr/bin/python3
+source "$top/tools/lib/emscripten-env.sh"
 
 site=$out/site
 emcmake cmake -S "$top" -B "$out/cmake" -DCMAKE_BUILD_TYPE=Release \

@@ -1,6 +1,6 @@
 # Cross-building for 64-bit Windows with Debian's mingw-w64 (the POSIX-threads compilers, for
 # std::thread). PUCHIMERAN_WINDOWS_PREFIX is the folder of the cross-built libraries
-# (tools/lib/windows-libs.sh); packages, headers and libraries are looked up only there and in the
+# (tools/lib/debian-libs.sh windows); packages, headers and libraries are looked up only there and in the
 # mingw-w64 system folder, never among the host's.
 set(CMAKE_SYSTEM_NAME Windows)
 set(CMAKE_SYSTEM_PROCESSOR x86_64)

@@ -1,7 +1,7 @@
 #!/usr/bin/env bash
 # The unpacked Windows zip under Wine with no display: the kit cannot start, the program says so
 # in the problem log (a Shift-JIS CR LF line) and ends with exit code -1 (Wine hands on its low
-# byte, 255). Argument: the zip. Wine's prefix is $WINEPREFIX (a temporary one when unset).
+# byte, 255). Argument: the zip. Wine runs in a prefix of its own (tools/lib/wine-run.sh).
 set -euo pipefail
 here=$(cd "$(dirname "$0")" && pwd)
 source "$here/../desktop/lib.sh"
@@ -10,7 +10,7 @@ zip=$(realpath "$1")
 work=$(mktemp -d)
 trap 'rm -rf "$work"' EXIT
 unzip -q "$zip" -d "$work/game"
-cd "$work/game"
+cd "$work/game/puchimeran"
 status=0
 env -u DISPLAY -u WAYLAND_DISPLAY bash "$here/../../tools/lib/wine-run.sh" puchimeran.exe \
   >stdout.txt 2>stderr.txt || status=$?

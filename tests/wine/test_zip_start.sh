@@ -3,40 +3,42 @@
 # started there under Wine on Xvfb. The title screen shows (the dark blue clear colour and the
 # start prompt's white text, in the shipped Gothic font), [C] starts a game (the remaining-time
 # row), the window manager's close message ends it with status 0, and the two logs hold the six
-# Shift-JIS CR LF lines (standard output a copy of them). Argument: the zip. Wine's prefix is
-# $WINEPREFIX (a temporary one when unset). Screenshots are kept in $PLAY_SHOTS when it is set.
+# Shift-JIS CR LF lines (standard output a copy of them). Argument: the zip. Wine runs in a prefix
+# of its own, whose server starts on this test's display (tools/lib/wine-prefix.sh). Screenshots
+# are kept in $PLAY_SHOTS when it is set.
 set -euo pipefail
 here=$(cd "$(dirname "$0")" && pwd)
 source "$here/../desktop/lib.sh"
 zip=$(realpath "$1")
 [ -f "$zip" ] || fail "no zip at $zip (tools/build-windows.sh makes it)"
 
-export WINEDEBUG=-all WINEDLLOVERRIDES="mscoree,mshtml="
-own_prefix=
-if [ -z "${WINEPREFIX:-}" ]; then
-  own_prefix=$(mktemp -d)
-  export WINEPREFIX=$own_prefix
-fi
+source "$here/../../tools/lib/wine-prefix.sh"
 enter_window_test ""
+wine_prefix_start
 cleanup() {
   [ -n "${pid:-}" ] && kill "$pid" 2>/dev/null || true
-  wineserver -k 2>/dev/null || true
+  wine_prefix_end
   stop_xvfb
   rm -rf "$WORK"
-  [ -n "$own_prefix" ] && rm -rf "$own_prefix"
   true
 }
 trap cleanup EXIT
+# Everything is inside one folder puchimeran/, so that "extract here" makes that one folder; and
 # Windows reads a name as UTF-8 only when the zip says so (else the music's name comes out
 # garbled and the game plays silently).
-python3 - "$zip" <<'PY' || fail "a non-ASCII name in the zip lacks the UTF-8 flag"
+python3 - "$zip" <<'PY' || fail "the zip's layout"
 import sys, zipfile
-sys.exit(any(not name.filename.isascii() and not name.flag_bits & 0x800
-             for name in zipfile.ZipFile(sys.argv[1]).infolist()))
+names = zipfile.ZipFile(sys.argv[1]).infolist()
+outside = [n.filename for n in names if not n.filename.startswith("puchimeran/")]
+if outside:
+    sys.exit(f"names outside puchimeran/: {outside[:5]}")
+unflagged = [n.filename for n in names if not n.filename.isascii() and not n.flag_bits & 0x800]
+if unflagged:
+    sys.exit(f"a non-ASCII name lacks the UTF-8 flag: {unflagged[:5]}")
 PY
 unzip -q "$zip" -d game
-cd game
-[ -f puchimeran.exe ] && [ -d data ] || fail "the zip has no puchimeran.exe beside data/"
+cd game/puchimeran
+[ -f puchimeran.exe ] && [ -d data ] || fail "the zip has no puchimeran/puchimeran.exe beside data/"
 close_tool=${X11_CLOSE:-}
 if [ -z "$close_tool" ]; then
   close_tool=$WORK/x11_close

@@ -1,7 +1,8 @@
 #!/usr/bin/env bash
 # Installs the Debian packages the game needs: `play` to build and run it, `test` for the test
-# suite and benchmarks as well, `web` for the browser build. Quick when everything is there
-# already. Needs root to install; without root it names what is missing and stops.
+# suite and benchmarks as well, `windows` / `windows-test` for the Windows release and its tests,
+# `web` for the browser build. Quick when everything is there already. Needs root to install;
+# without root it names what is missing and stops. Usage: install-deps.sh [MODE] (play when none)
 set -euo pipefail
 
 play_packages=(
@@ -23,9 +24,10 @@ linux_packages=(
 
 # The Windows release (tools/build-windows.sh): the mingw-w64 cross compilers, the build tools of
 # the libraries cross-built from Debian's sources (those sources need a deb-src entry, added
-# below), the free Japanese Gothic font shipped in the zip, and Python to write the zip.
+# below, and dpkg-dev, whose dpkg-source unpacks them with Debian's patches), the free Japanese
+# Gothic font shipped in the zip, and Python to write the zip.
 windows_packages=(gcc-mingw-w64-x86-64-posix g++-mingw-w64-x86-64-posix binutils-mingw-w64-x86-64 mingw-w64-x86-64-dev
-  cmake ninja-build meson pkg-config libglm-dev fonts-ipafont-gothic python3)
+  cmake ninja-build meson pkg-config dpkg-dev libglm-dev fonts-ipafont-gothic python3)
 # Running the Windows build in the tests: Wine (64-bit) on Xvfb.
 windows_test_packages=(wine wine64 unzip g++ libx11-dev xvfb xauth xdotool x11-utils imagemagick)
 
@@ -42,23 +44,57 @@ case "$mode" in
   web) packages+=("${web_packages[@]}") ;;
   windows) packages=("${windows_packages[@]}") ;;
   windows-test) packages=("${windows_packages[@]}" "${windows_test_packages[@]}") ;;
+  play) ;;
+  *)
+    echo "install-deps.sh: unknown mode '$mode' (play, test, windows, windows-test or web)" >&2
+    exit 2 ;;
 esac
 
-# The Windows and browser libraries are built from Debian's source packages: add a deb-src entry for every
-# deb entry of the system's sources when there is none yet.
+# The Windows and browser libraries are built from Debian's source packages: when no apt source
+# has a deb-src entry yet, one is added for every deb entry, in the same form and with the same
+# options. The new files are made in a folder of their own and read by apt beside the existing
+# sources before they go into place; if apt-get update then fails, they are taken out again.
 need_deb_src=0
 case "$mode" in test | windows* | web) need_deb_src=1 ;; esac
-deb_src_file=/etc/apt/sources.list.d/puchimeran-deb-src.sources
-if [ $need_deb_src = 1 ] && ! grep -qsE '^(deb-src|Types:.*deb-src)' /etc/apt/sources.list \
-  /etc/apt/sources.list.d/*.list /etc/apt/sources.list.d/*.sources; then
+eval "$(apt-config shell source_list Dir::Etc::SourceList/f source_parts Dir::Etc::SourceParts/d)"
+apt_sources=("$source_list" "$source_parts"*.list "$source_parts"*.sources)
+if [ $need_deb_src = 1 ] && ! grep -qsE '^[[:space:]]*(deb-src|Types:.*deb-src)' "${apt_sources[@]}"; then
   if [ "$(id -u)" -ne 0 ]; then
     echo "No deb-src entry in the apt sources: add one as root (see tools/lib/install-deps.sh)" >&2
     exit 1
   fi
-  bash "$(dirname "$0")/deb-src-entries.sh" /etc/apt/sources.list /etc/apt/sources.list.d/*.list \
-    /etc/apt/sources.list.d/*.sources >"$deb_src_file"
-  echo "Added deb-src entries: $deb_src_file"
-  apt-get -o DPkg::Lock::Timeout=900 update -qq
+  made=$(mktemp -d)
+  trap 'rm -rf "$made"' EXIT
+  bash "$(dirname "$0")/deb-src-entries.sh" "$made" "${apt_sources[@]}"
+  if [ -z "$(ls -A "$made")" ]; then
+    echo "No deb entry in the apt sources to make a deb-src entry from: add a deb-src entry for" \
+      "Debian's archive by hand ($source_parts)" >&2
+    exit 1
+  fi
+  # apt reads the new entries beside copies of the existing ones: a conflict stops here.
+  mkdir "$made/parts"
+  for existing in "$source_parts"*.list "$source_parts"*.sources; do
+    [ -e "$existing" ] && cp -p "$existing" "$made/parts/"
+  done
+  cp "$made"/puchimeran-deb-src.* "$made/parts/"
+  if ! apt-get -o Dir::Etc::SourceParts="$made/parts" indextargets >/dev/null 2>"$made/apt.err" ||
+    [ -s "$made/apt.err" ]; then
+    cat "$made/apt.err" >&2
+    echo "apt does not accept the deb-src entries made from the sources; nothing was changed:" >&2
+    cat "$made"/puchimeran-deb-src.* >&2
+    exit 1
+  fi
+  added=()
+  for new in "$made"/puchimeran-deb-src.*; do
+    mv "$new" "$source_parts"
+    added+=("$source_parts$(basename "$new")")
+  done
+  if ! apt-get -o DPkg::Lock::Timeout=900 update -qq; then
+    rm -f "${added[@]}"
+    echo "apt-get update failed with the new deb-src entries; they were taken out again: ${added[*]}" >&2
+    exit 1
+  fi
+  echo "Added deb-src entries: ${added[*]}"
 fi
 
 missing=()

@@ -1,14 +1,9 @@
 #!/usr/bin/env bash
-# Runs a Windows program under Wine and returns its exit status. The Wine prefix is $WINEPREFIX
-# when set (tools/lib/test-windows.sh makes one per test run); otherwise a temporary one is made for
-# this call and removed after it.
+# Runs a Windows program under Wine in a Wine prefix of its own (tools/lib/wine-prefix.sh: a copy
+# of $PUCHIMERAN_WINE_TEMPLATE when set) and returns its exit status. The build's test programs
+# run through it (CMAKE_CROSSCOMPILING_EMULATOR).
 set -uo pipefail
-export WINEDEBUG=${WINEDEBUG:--all}
-export WINEDLLOVERRIDES=${WINEDLLOVERRIDES:-mscoree,mshtml=}
-if [ -z "${WINEPREFIX:-}" ]; then
-  WINEPREFIX=$(mktemp -d)
-  export WINEPREFIX
-  # The server may have gone already (it lingers a few seconds after the last program): no error.
-  trap 'wineserver -k 2>/dev/null || true; wineserver -w 2>/dev/null || true; rm -rf "$WINEPREFIX"' EXIT
-fi
+source "$(dirname "$0")/wine-prefix.sh"
+wine_prefix_start
+trap wine_prefix_end EXIT
 wine "$@"

@@ -1,0 +1,287 @@
+#!/usr/bin/env bash
+# Builds the libraries a release links from Debian's own source packages, as static libraries:
+#   windows  SDL2, FreeType, SDL2_ttf, SDL2_mixer, SDL2_image, libepoxy and GoogleTest (for the test
+#            programs) with mingw-w64 for 64-bit Windows, and GLM's headers beside them;
+#   web      SDL2, FreeType, SDL2_ttf, SDL2_mixer and SDL2_image with emscripten.
+# Every source comes through `apt-get source`: apt checks each file against Debian's signed index
+# and dpkg-source unpacks it with Debian's patches applied. A failure there stops the build with
+# apt's own message and a line naming the package.
+# The libraries go into a prefix outside the repository ($PUCHIMERAN_CACHE, default
+# ~/.cache/puchimeran) keyed by the Debian versions of the sources (revision included), the
+# target, the toolchain's package versions and the recipe number below, so a security update or a
+# new compiler builds them again. A prefix is used only when it carries the marker written last;
+# anything else is removed and built from scratch in a fresh work folder.
+# Usage: debian-libs.sh windows|web   (prints the prefix on its last line)
+set -euo pipefail
+top=$(cd "$(dirname "$0")/../.." && pwd)
+say() { echo "debian-libs: $*" >&2; }
+cache_err=$(mktemp)
+trap 'rm -f "$cache_err"' EXIT
+
+# A change to the build options below needs a new recipe number, so that cached prefixes go.
+recipe=2
+target=${1:-}
+case "$target" in
+  windows)
+    sources=(libsdl2 freetype libsdl2-ttf libsdl2-mixer libsdl2-image libepoxy googletest)
+    toolchain=(gcc-mingw-w64-x86-64-posix g++-mingw-w64-x86-64-posix mingw-w64-x86-64-dev) ;;
+  web)
+    sources=(libsdl2 freetype libsdl2-ttf libsdl2-mixer libsdl2-image)
+    toolchain=(emscripten) ;;
+  *)
+    echo "usage: debian-libs.sh windows|web" >&2
+    exit 2 ;;
+esac
+
+# The version apt-get source fetches for each source, revision and epoch included (the .dsc's
+# name lacks the epoch: the full version is the one apt-cache lists under that name). One apt
+# call for all of them; when it fails, one per source, to name the one apt cannot find.
+declare -A version
+if ! uris=$(apt-get source --print-uris "${sources[@]}" 2>&1); then
+  for source in "${sources[@]}"; do
+    apt-get source --print-uris "$source" >/dev/null 2>"$cache_err" && continue
+    grep -v '^NOTICE\|^Please use\|^git clone\|^to retrieve\|^Reading' "$cache_err" >&2 || true
+    say "no Debian source package $source (is there a deb-src entry? tools/lib/install-deps.sh adds one)"
+    exit 1
+  done
+  printf '%s\n' "$uris" >&2
+  say "apt-get source cannot list the sources: ${sources[*]}"
+  exit 1
+fi
+listed=$(apt-cache showsrc --only-source "${sources[@]}" 2>/dev/null || true)
+for source in "${sources[@]}"; do
+  dsc=$(awk -v s="$source" '$2 ~ "^" s "_[^_]*\\.dsc$" { print $2; exit }' <<<"$uris")
+  [ -n "$dsc" ] || { printf '%s\n' "$uris" >&2; say "apt names no .dsc file for $source"; exit 1; }
+  plain=${dsc#"${source}_"}
+  plain=${plain%.dsc}
+  version[$source]=$(awk -v s="$source" -v v="$plain" '
+    /^Package: / { package = $2 }
+    /^Version: / && package == s { full = $2; sub(/^[0-9]+:/, "", $2); if ($2 == v) { print full; exit } }' <<<"$listed")
+  [ -n "${version[$source]}" ] || { say "apt lists no version $plain of $source"; exit 1; }
+done
+
+key="target $target"$'\n'"recipe $recipe"$'\n'
+for source in "${sources[@]}"; do key+="source $source ${version[$source]}"$'\n'; done
+for package in "${toolchain[@]}"; do
+  tool_version=$(dpkg-query -W -f='${Version}' "$package" 2>/dev/null) ||
+    { say "$package is not installed (tools/lib/install-deps.sh installs it)"; exit 1; }
+  key+="toolchain $package $tool_version"$'\n'
+done
+cache=${PUCHIMERAN_CACHE:-${XDG_CACHE_HOME:-$HOME/.cache}/puchimeran}
+mkdir -p "$cache"
+name=$target
+[ "$target" = windows ] && name=windows-x64
+prefix=$cache/$name-$(printf '%s' "$key" | sha256sum | cut -c1-16)
+
+# One build of a prefix at a time; a second caller waits and then finds it finished.
+exec 9>"$prefix.lock"
+flock 9
+
+# pkg-config files for what the Windows game links, as a static link needs them: SDL2's without
+# its SDL_main entry (the game has its own main and picks the window subsystem itself), and the
+# add-on libraries', which their CMake builds install only on some systems. Quick and the same
+# every time, so it also runs on a cached prefix.
+write_windows_pkg_config_files() {
+  local dir=$prefix/lib/pkgconfig lib requires
+  sed -i -e 's/ *-lmingw32 -mwindows -lSDL2main//g' -e 's/ *-Dmain=SDL_main//' "$dir/sdl2.pc"
+  for lib in SDL2_ttf SDL2_mixer SDL2_image; do
+    requires=sdl2
+    [ $lib = SDL2_ttf ] && requires="sdl2 freetype2"
+    cat >"$dir/$lib.pc" <<PC
+prefix=$prefix
+libdir=\${prefix}/lib
+includedir=\${prefix}/include
+
+Name: $lib
+Description: $lib, static, for Windows
+Version: 0
+Requires: $requires
+Libs: -L\${libdir} -l$lib
+Cflags: -I\${includedir}/SDL2
+PC
+  done
+}
+
+if [ -f "$prefix/.complete" ] && [ "$(cat "$prefix/.complete")" = "$(printf '%s' "$key")" ]; then
+  [ "$target" = windows ] && write_windows_pkg_config_files
+  echo "$prefix"
+  exit 0
+fi
+
+say "building the $target libraries from Debian's sources into $prefix"
+rm -rf "$prefix"
+mkdir -p "$prefix"
+work=$(mktemp -d "$cache/work-$name.XXXXXX")
+trap 'rm -rf "$work" "$cache_err"' EXIT
+# apt's download helper runs as _apt and must be able to write into the folders it fills.
+chmod 755 "$work"
+
+# Debian's mirror here answers 404 for one file: libepoxy 1.5.10-1's packaging tarball (its
+# .dsc and the upstream tarball arrive). For that source alone, and only when apt's one failure
+# is that 404 while every other file arrived (apt checks each against the signed index as it
+# comes), the upstream tarball is unpacked as it stands: Debian's 1.5.10-1 packaging names no
+# patch to it (its changelog lists none), and debian-patches.txt records that the packaging
+# was not there. Wherever the mirror serves the tarball, the ordinary path above applies.
+# Returns 1 (the build stops) in every other case.
+packaging_unserved() {
+  local source=$1 folder=$work/fetch/$1 log=$work/fetch-$1.log upstream orig
+  [ "$source" = libepoxy ] || return 1
+  upstream=${version[$source]#*:}
+  upstream=${upstream%-*}
+  [ "$(grep -c '^E: Failed to fetch ' "$log")" -eq 1 ] || return 1
+  grep -qE "^E: Failed to fetch .*/${source}_${version[$source]#*:}\.debian\.tar\.[a-z]+ +404 " "$log" || return 1
+  [ -f "$folder/${source}_${version[$source]#*:}.dsc" ] || return 1
+  orig=$(find "$folder" -maxdepth 1 -name "${source}_${upstream}.orig.tar.*" ! -name '*.asc' | head -1)
+  [ -n "$orig" ] || return 1
+  mkdir -p "${dir[$source]}"
+  tar -xf "$orig" -C "${dir[$source]}" --strip-components=1 || return 1
+  echo "$source: Debian packaging tarball not served by the mirror; upstream tarball as checked against the signed index, no patch" >>"$work/patches.txt"
+  say "$source ${version[$source]}: the mirror does not serve its packaging tarball (404); built from its upstream tarball, checked against Debian's signed index (Debian's packaging of it names no patch)"
+}
+
+# Fetch and unpack every source before building anything: a package that fails stops the build
+# before a single library is made.
+declare -A dir
+for source in "${sources[@]}"; do
+  mkdir -p "$work/fetch/$source"
+  chmod 777 "$work/fetch/$source"
+  status=0
+  (cd "$work/fetch/$source" && apt-get source -q "$source=${version[$source]}") \
+    >"$work/fetch-$source.log" 2>&1 || status=$?
+  upstream=${version[$source]#*:}
+  upstream=${upstream%-*}
+  dir[$source]=$work/fetch/$source/$source-$upstream
+  failed=$(find "$work/fetch/$source" -maxdepth 1 -name '*.FAILED' | head -1)
+  if [ $status -ne 0 ] && [ -z "$failed" ] && packaging_unserved "$source"; then
+    continue
+  fi
+  if [ $status -ne 0 ] || [ -n "$failed" ] || [ ! -d "${dir[$source]}" ]; then
+    # apt's and dpkg-source's own lines, without the notice about the packaging's git repository.
+    grep -vE '^(NOTICE: |Please use:|git clone |to retrieve the latest|Reading package lists)' \
+      "$work/fetch-$source.log" >&2 || true
+    say "the Debian source package $source ${version[$source]} could not be fetched, checked and" \
+      "unpacked with its patches (apt-get source ended with status $status): nothing was built"
+    exit 1
+  fi
+  sed -n "s/^dpkg-source: info: applying /$source: /p" "$work/fetch-$source.log" >>"$work/patches.txt"
+  echo "  $source ${version[$source]}: $(grep -c "^$source: " "$work/patches.txt" || true) Debian patches applied" >&2
+done
+
+jobs=${PUCHIMERAN_JOBS:-2}
+built() { echo "  $1 built${2:-}" >&2; }
+run_logged() {  # LOG COMMAND...: the command's output goes to LOG, shown in part on failure
+  local log=$1
+  shift
+  "$@" >>"$log" 2>&1 || { tail -60 "$log" >&2; say "building $(basename "$log" .log) failed"; exit 1; }
+}
+
+# One CMake project: configure (windows: the mingw-w64 toolchain file; web: emcmake), build and
+# install. SOURCE [CMAKE OPTIONS...]
+cmake_build() {
+  local source=$1 log=$work/$1.log start configured
+  shift
+  start=$(date +%s)
+  if [ "$target" = windows ]; then
+    run_logged "$log" cmake -S "${dir[$source]}" -B "$work/build-$source" -G Ninja \
+      -DCMAKE_BUILD_TYPE=Release -DCMAKE_TOOLCHAIN_FILE="$top/platform/windows/mingw-w64-x86_64.cmake" \
+      -DPUCHIMERAN_WINDOWS_PREFIX="$prefix" -DCMAKE_INSTALL_PREFIX="$prefix" -DBUILD_SHARED_LIBS=OFF "$@"
+  else
+    run_logged "$log" emcmake cmake -S "${dir[$source]}" -B "$work/build-$source" \
+      -DCMAKE_BUILD_TYPE=MinSizeRel -DCMAKE_INSTALL_PREFIX="$prefix" -DCMAKE_PREFIX_PATH="$prefix" \
+      -DCMAKE_FIND_ROOT_PATH="$prefix" -DBUILD_SHARED_LIBS=OFF "$@"
+  fi
+  configured=$(date +%s)
+  run_logged "$log" cmake --build "$work/build-$source" -j "$jobs"
+  run_logged "$log" cmake --install "$work/build-$source"
+  built "$source" " (configure $((configured - start)) s, build $(($(date +%s) - configured)) s)"
+}
+
+if [ "$target" = web ]; then
+  source "$top/tools/lib/emscripten-env.sh"
+  # SDL2's configure runs emcc for each of several hundred checks. Their answers depend only on
+  # the compiler, so they are recorded once per emscripten version and handed to later configures.
+  sdl2_checks=()
+  emscripten_version=$(dpkg-query -W -f='${Version}' emscripten)
+  checks=$(bash "$top/tools/lib/sdl2-checks.sh" find "$emscripten_version" "$cache") &&
+    sdl2_checks=(-C "$checks")
+  [ -n "${sdl2_checks[*]}" ] ||
+    say "no recorded SDL2 configure checks for emscripten $emscripten_version: all of them run (several minutes)"
+fi
+
+if [ "$target" = windows ]; then
+  cmake_build libsdl2 -DSDL_SHARED=OFF -DSDL_STATIC=ON -DSDL_TEST=OFF -DSDL2_DISABLE_SDL2MAIN=OFF
+else
+  cmake_build libsdl2 "${sdl2_checks[@]}" -DSDL_SHARED=OFF -DSDL_STATIC=ON -DSDL_TEST=OFF
+  [ -n "${sdl2_checks[*]}" ] ||
+    bash "$top/tools/lib/sdl2-checks.sh" record "$emscripten_version" "$work/build-libsdl2/CMakeCache.txt" \
+      >"$cache/sdl2-checks-emscripten-${emscripten_version//[^A-Za-z0-9.+~-]/_}.cmake"
+fi
+cmake_build freetype -DFT_DISABLE_ZLIB=ON -DFT_DISABLE_BZIP2=ON -DFT_DISABLE_PNG=ON \
+  -DFT_DISABLE_HARFBUZZ=ON -DFT_DISABLE_BROTLI=ON
+cmake_build libsdl2-ttf -DSDL2TTF_VENDORED=OFF -DSDL2TTF_HARFBUZZ=OFF -DSDL2TTF_SAMPLES=OFF
+# Music: MP3 through the decoder built into SDL2_mixer (no extra library), WAV; nothing else.
+cmake_build libsdl2-mixer -DSDL2MIXER_VENDORED=OFF -DSDL2MIXER_SAMPLES=OFF -DSDL2MIXER_CMD=OFF \
+  -DSDL2MIXER_DEPS_SHARED=OFF -DSDL2MIXER_MP3=ON -DSDL2MIXER_MP3_DRMP3=ON -DSDL2MIXER_MP3_MPG123=OFF \
+  -DSDL2MIXER_WAVE=ON -DSDL2MIXER_FLAC=OFF -DSDL2MIXER_MOD=OFF -DSDL2MIXER_MIDI=OFF \
+  -DSDL2MIXER_OPUS=OFF -DSDL2MIXER_VORBIS=OFF
+# Textures: BMP, TGA and the other formats that need no library; PNG and JPEG through the stb
+# decoder inside SDL2_image.
+cmake_build libsdl2-image -DSDL2IMAGE_VENDORED=OFF -DSDL2IMAGE_DEPS_SHARED=OFF -DSDL2IMAGE_SAMPLES=OFF \
+  -DSDL2IMAGE_BACKEND_STB=ON -DSDL2IMAGE_PNG=ON -DSDL2IMAGE_JPG=ON -DSDL2IMAGE_AVIF=OFF \
+  -DSDL2IMAGE_JXL=OFF -DSDL2IMAGE_TIF=OFF -DSDL2IMAGE_WEBP=OFF -DSDL2IMAGE_SVG=OFF \
+  -DSDL2IMAGE_PNG_SAVE=OFF -DSDL2IMAGE_JPG_SAVE=OFF
+
+if [ "$target" = windows ]; then
+  cmake_build googletest -Dgtest_disable_pthreads=OFF
+
+  # libepoxy: meson, GL through WGL only.
+  host=x86_64-w64-mingw32
+  cat >"$work/cross.ini" <<EOF
+[binaries]
+c = '$host-gcc-posix'
+cpp = '$host-g++-posix'
+ar = '$host-ar'
+strip = '$host-strip'
+windres = '$host-windres'
+pkg-config = 'pkg-config'
+
+[host_machine]
+system = 'windows'
+cpu_family = 'x86_64'
+cpu = 'x86_64'
+endian = 'little'
+EOF
+  run_logged "$work/libepoxy.log" meson setup "$work/build-libepoxy" "${dir[libepoxy]}" \
+    --cross-file "$work/cross.ini" --prefix "$prefix" --libdir lib --buildtype release \
+    --default-library static -Degl=no -Dglx=no -Dx11=false -Dtests=false -Ddocs=false
+  run_logged "$work/libepoxy.log" ninja -C "$work/build-libepoxy" -j "$jobs"
+  run_logged "$work/libepoxy.log" ninja -C "$work/build-libepoxy" install
+  built libepoxy
+
+  # GLM is headers only: Debian's serve Windows too.
+  cp -r /usr/include/glm "$prefix/include/"
+  mkdir -p "$prefix/lib/cmake/glm"
+  cat >"$prefix/lib/cmake/glm/glmConfig.cmake" <<EOF
+if(NOT TARGET glm::glm)
+  add_library(glm::glm INTERFACE IMPORTED)
+  set_target_properties(glm::glm PROPERTIES INTERFACE_INCLUDE_DIRECTORIES "$prefix/include")
+endif()
+set(glm_FOUND TRUE)
+EOF
+  write_windows_pkg_config_files
+fi
+
+# The licence texts of what goes into the program.
+mkdir -p "$prefix/licenses"
+cp "${dir[libsdl2]}/LICENSE.txt" "$prefix/licenses/SDL2.txt"
+cp "${dir[libsdl2-ttf]}/LICENSE.txt" "$prefix/licenses/SDL2_ttf.txt"
+cp "${dir[libsdl2-mixer]}/LICENSE.txt" "$prefix/licenses/SDL2_mixer.txt"
+cp "${dir[libsdl2-image]}/LICENSE.txt" "$prefix/licenses/SDL2_image.txt"
+cp "${dir[freetype]}/docs/FTL.TXT" "$prefix/licenses/FreeType.txt"
+[ "$target" = windows ] && cp "${dir[libepoxy]}/COPYING" "$prefix/licenses/libepoxy.txt"
+
+# What the prefix was built from: the Debian source versions, and the Debian patches applied.
+for source in "${sources[@]}"; do echo "$source ${version[$source]}"; done >"$prefix/debian-sources.txt"
+cp "$work/patches.txt" "$prefix/debian-patches.txt"
+printf '%s' "$key" >"$prefix/.complete"
+echo "$prefix"
