@@ -5,6 +5,7 @@
 #pragma once
 
 #include <filesystem>
+#include <ios>
 #include <memory>
 #include <streambuf>
 #include <string>
@@ -21,5 +22,23 @@ std::unique_ptr<std::streambuf> OpenLogFile(const std::filesystem::path& name,
 // From now on OpenLogFile opens nothing: the log lines go to standard output only. Used when
 // the game has no folder of the player's own to write into.
 void KeepLogsOnStandardOutput();
+
+// What each system's log_file.cpp supplies:
+
+// An unbuffered stream buffer that hands every write straight to the file (a line is in the
+// file as soon as it is written); a failed write turns the stream bad and drops what follows.
+class WriteThroughBuffer : public std::streambuf {
+ protected:
+  // Writes up to `size` bytes; how many were written, 0 for none.
+  virtual std::streamsize WriteSome(const char* data, std::streamsize size) = 0;
+
+  std::streamsize xsputn(const char* data, std::streamsize size) override;
+  int_type overflow(int_type ch) override;
+};
+
+// Opens `name` as OpenLogFile does, on this system; OpenLogFile calls it unless the logs are
+// kept on standard output.
+std::unique_ptr<std::streambuf> OpenSystemLogFile(const std::filesystem::path& name,
+                                                  std::string* refusal);
 
 }  // namespace platform

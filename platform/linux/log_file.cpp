@@ -13,10 +13,8 @@ namespace platform {
 
 namespace {
 
-constinit bool g_logsOnStandardOutputOnly = false;
-
-// Writes straight to the file descriptor: a line is in the file as soon as it is written.
-class DescriptorBuffer final : public std::streambuf {
+// Writes straight to the file descriptor.
+class DescriptorBuffer final : public WriteThroughBuffer {
  public:
   explicit DescriptorBuffer(int descriptor) : descriptor_(descriptor) {}
   ~DescriptorBuffer() override { close(descriptor_); }
@@ -24,20 +22,12 @@ class DescriptorBuffer final : public std::streambuf {
   DescriptorBuffer& operator=(const DescriptorBuffer&) = delete;
 
  protected:
-  std::streamsize xsputn(const char* data, std::streamsize size) override {
-    std::streamsize done = 0;
-    while (done < size) {
-      const ssize_t written = write(descriptor_, data + done, static_cast<size_t>(size - done));
+  std::streamsize WriteSome(const char* data, std::streamsize size) override {
+    for (;;) {
+      const ssize_t written = write(descriptor_, data, static_cast<size_t>(size));
       if (written < 0 && errno == EINTR) continue;
-      if (written <= 0) break;  // the stream turns bad and drops what follows
-      done += written;
+      return written < 0 ? 0 : written;
     }
-    return done;
-  }
-  int_type overflow(int_type ch) override {
-    if (traits_type::eq_int_type(ch, traits_type::eof())) return traits_type::not_eof(ch);
-    const char byte = traits_type::to_char_type(ch);
-    return xsputn(&byte, 1) == 1 ? ch : traits_type::eof();
   }
 
  private:
@@ -54,14 +44,8 @@ const char* Refusal(const struct stat& info) {
 
 }  // namespace
 
-void KeepLogsOnStandardOutput() {
-  g_logsOnStandardOutputOnly = true;
-}
-
-std::unique_ptr<std::streambuf> OpenLogFile(const std::filesystem::path& name,
-                                            std::string* refusal) {
-  refusal->clear();
-  if (g_logsOnStandardOutputOnly) return nullptr;
+std::unique_ptr<std::streambuf> OpenSystemLogFile(const std::filesystem::path& name,
+                                                  std::string* refusal) {
   // Not emptied yet (no O_TRUNC): first see what the name is. O_NONBLOCK: a pipe without a
   // reader fails at once instead of waiting for one.
   const int descriptor = open(name.c_str(),

@@ -6,20 +6,8 @@
 
 namespace platform {
 
-namespace {
-
-constinit bool g_logsOnStandardOutputOnly = false;
-
-}  // namespace
-
-void KeepLogsOnStandardOutput() {
-  g_logsOnStandardOutputOnly = true;
-}
-
-std::unique_ptr<std::streambuf> OpenLogFile(const std::filesystem::path& name,
-                                            std::string* refusal) {
-  refusal->clear();
-  if (g_logsOnStandardOutputOnly) return nullptr;
+std::unique_ptr<std::streambuf> OpenSystemLogFile(const std::filesystem::path& name,
+                                                  std::string* /*refusal*/) {
   auto file = std::make_unique<std::filebuf>();
   if (file->open(name, std::ios::out | std::ios::trunc | std::ios::binary) == nullptr) {
     return nullptr;

@@ -10,10 +10,8 @@ namespace platform {
 
 namespace {
 
-constinit bool g_logsOnStandardOutputOnly = false;
-
-// Writes straight to the file: a line is in the file as soon as it is written.
-class HandleBuffer final : public std::streambuf {
+// Writes straight to the file.
+class HandleBuffer final : public WriteThroughBuffer {
  public:
   explicit HandleBuffer(HANDLE file) : file_(file) {}
   ~HandleBuffer() override { CloseHandle(file_); }
@@ -21,20 +19,10 @@ class HandleBuffer final : public std::streambuf {
   HandleBuffer& operator=(const HandleBuffer&) = delete;
 
  protected:
-  std::streamsize xsputn(const char* data, std::streamsize size) override {
-    std::streamsize done = 0;
-    while (done < size) {
-      DWORD written = 0;
-      const DWORD chunk = static_cast<DWORD>(size - done);
-      if (!WriteFile(file_, data + done, chunk, &written, nullptr) || written == 0) break;
-      done += written;
-    }
-    return done;
-  }
-  int_type overflow(int_type ch) override {
-    if (traits_type::eq_int_type(ch, traits_type::eof())) return traits_type::not_eof(ch);
-    const char byte = traits_type::to_char_type(ch);
-    return xsputn(&byte, 1) == 1 ? ch : traits_type::eof();
+  std::streamsize WriteSome(const char* data, std::streamsize size) override {
+    DWORD written = 0;
+    if (!WriteFile(file_, data, static_cast<DWORD>(size), &written, nullptr)) return 0;
+    return written;
   }
 
  private:
@@ -55,14 +43,8 @@ const char* Refusal(HANDLE file) {
 
 }  // namespace
 
-void KeepLogsOnStandardOutput() {
-  g_logsOnStandardOutputOnly = true;
-}
-
-std::unique_ptr<std::streambuf> OpenLogFile(const std::filesystem::path& name,
-                                            std::string* refusal) {
-  refusal->clear();
-  if (g_logsOnStandardOutputOnly) return nullptr;
+std::unique_ptr<std::streambuf> OpenSystemLogFile(const std::filesystem::path& name,
+                                                  std::string* refusal) {
   // Not emptied yet (OPEN_ALWAYS, not CREATE_ALWAYS): first see what the name is.
   const HANDLE file = CreateFileW(name.c_str(), GENERIC_WRITE,
                                   FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE, nullptr,

@@ -12,17 +12,8 @@ source "$here/../desktop/lib.sh"
 zip=$(realpath "$1")
 [ -f "$zip" ] || fail "no zip at $zip (tools/build-windows.sh makes it)"
 
-source "$here/../../tools/lib/wine-prefix.sh"
-enter_window_test ""
-wine_prefix_start
-cleanup() {
-  [ -n "${pid:-}" ] && kill "$pid" 2>/dev/null || true
-  wine_prefix_end
-  stop_xvfb
-  rm -rf "$WORK"
-  true
-}
-trap cleanup EXIT
+source "$here/lib.sh"
+enter_wine_window_test
 # Everything is inside one folder puchimeran/, so that "extract here" makes that one folder; and
 # Windows reads a name as UTF-8 only when the zip says so (else the music's name comes out
 # garbled and the game plays silently).
@@ -39,23 +30,7 @@ PY
 unzip -q "$zip" -d game
 cd game/puchimeran
 [ -f puchimeran.exe ] && [ -d data ] || fail "the zip has no puchimeran/puchimeran.exe beside data/"
-close_tool=${X11_CLOSE:-}
-if [ -z "$close_tool" ]; then
-  close_tool=$WORK/x11_close
-  c++ -O1 -o "$close_tool" "$here/../desktop/x11_close.cpp" -lX11
-fi
-
-wine puchimeran.exe >stdout.txt 2>stderr.txt &
-pid=$!
-# A Wine window carries the program's name as its class.
-window=
-for _ in $(seq 600); do
-  window=$(xdotool search --onlyvisible --class puchimeran.exe 2>/dev/null | head -n 1 || true)
-  [ -n "$window" ] && break
-  kill -0 "$pid" 2>/dev/null || fail "ended before a window appeared ($(head -c 300 stderr.txt))"
-  sleep 0.1
-done
-[ -n "$window" ] || fail "no window appeared"
+start_zip_game
 sleep 3
 screenshot "$window" title.png
 [ -n "${PLAY_SHOTS:-}" ] && mkdir -p "$PLAY_SHOTS" && cp title.png "$PLAY_SHOTS/"
@@ -68,11 +43,7 @@ screenshot "$window" playing.png
 [ -n "${PLAY_SHOTS:-}" ] && cp playing.png "$PLAY_SHOTS/"
 expect_at_least "remaining time row white" "$(count_colour playing.png 0 96 260 32 255,255,255)" 200
 
-"$close_tool" "$window"
-status=0
-wait_exit "$pid" || status=$?
-pid=
-[ "$status" -eq 0 ] || fail "exit status $status ($(head -c 300 stderr.txt))"
+close_zip_game
 check_six_lines "closed window"
 grep -q "no Japanese Gothic font" stderr.txt && fail "the shipped font was not found"
 echo "PASS"
