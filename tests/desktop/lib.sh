@@ -1,4 +1,8 @@
-# Shared steps of the real-window tests. Source it; it needs bash.
+# Shared steps of the real-window tests. Source it; it needs bash. A test of the game's binary
+# sources it with its own arguments, the binary and the data folder, which set `binary` and
+# `data`.
+binary=${1:-}
+data=${2:-}
 
 # Starts Xvfb on a free display number and exports DISPLAY.
 start_xvfb() {

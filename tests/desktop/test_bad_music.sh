@@ -3,9 +3,7 @@
 # the music) is harmless, and SIGTERM gives the six log lines and 0.
 set -euo pipefail
 here=$(cd "$(dirname "$0")" && pwd)
-source "$here/lib.sh"
-binary=$1
-data=$2
+source "$here/lib.sh" "$@"  # sets binary and data
 start_xvfb
 trap 'stop_xvfb; rm -rf "${work:-}"' EXIT
 

@@ -5,9 +5,7 @@
 # blocks within the same four seconds.
 set -euo pipefail
 here=$(cd "$(dirname "$0")" && pwd)
-source "$here/lib.sh"
-binary=$1
-data=$2
+source "$here/lib.sh" "$@"  # sets binary and data
 start_xvfb
 trap 'stop_xvfb; rm -rf "${work:-}"' EXIT
 

@@ -3,9 +3,7 @@
 # no card. The game runs silently, says so on standard error, and ends with six lines and 0.
 set -euo pipefail
 here=$(cd "$(dirname "$0")" && pwd)
-source "$here/lib.sh"
-binary=$1
-data=$2
+source "$here/lib.sh" "$@"  # sets binary and data
 enter_window_test "$data"
 work=$WORK
 printf 'pcm.!default { type hw card 99 }\nctl.!default { type hw card 99 }\n' >no-card.conf

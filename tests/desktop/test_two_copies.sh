@@ -4,9 +4,7 @@
 # way both end on SIGTERM with status 0 and six lines on their standard output.
 set -euo pipefail
 here=$(cd "$(dirname "$0")" && pwd)
-source "$here/lib.sh"
-binary=$1
-data=$2
+source "$here/lib.sh" "$@"  # sets binary and data
 start_xvfb
 first=$(make_workdir "$data")
 second=$(make_workdir "$data")

@@ -5,9 +5,7 @@
 # with one message each.
 set -euo pipefail
 here=$(cd "$(dirname "$0")" && pwd)
-source "$here/lib.sh"
-binary=$1
-data=$2
+source "$here/lib.sh" "$@"  # sets binary and data
 enter_window_test "$data"
 work=$WORK
 
