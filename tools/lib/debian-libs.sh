@@ -128,7 +128,7 @@ packaging_unserved() {
   [ "$source" = libepoxy ] || return 1
   upstream=${version[$source]#*:}
   upstream=${upstream%-*}
-  [ "$(grep -c '^E: Failed to fetch ' "$log")" -eq 1 ] || return 1
+  [ "$(grep -cE '^E: Failed to fetch [a-z]+:' "$log")" -eq 1 ] || return 1
   grep -qE "^E: Failed to fetch .*/${source}_${version[$source]#*:}\.debian\.tar\.[a-z]+ +404 " "$log" || return 1
   [ -f "$folder/${source}_${version[$source]#*:}.dsc" ] || return 1
   orig=$(find "$folder" -maxdepth 1 -name "${source}_${upstream}.orig.tar.*" ! -name '*.asc' | head -1)
