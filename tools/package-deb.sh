@@ -23,7 +23,9 @@ echo "== building the game"
 cmake --build "$build" -j "$(nproc)"
 
 echo "== packing with CPack (dpkg-shlibdeps works out the dependencies)"
-(cd "$build" && cpack -G DEB >/dev/null)
+# The music's file name is UTF-8, and CPack's archive writer reads names through the locale: in a
+# bare environment (no LANG) it cannot even find that file.
+(cd "$build" && LC_ALL=C.UTF-8 cpack -G DEB >/dev/null)
 package=$(ls -t "$build"/puchimeran_*.deb | head -n 1)
 echo "package: $package ($(du -k "$package" | cut -f1) KiB)"
 dpkg-deb --field "$package" Package Version Architecture Depends Recommends

@@ -13,6 +13,9 @@
 #                            else a new one, made by Wine on the first start) and exports WINEPREFIX
 #   wine_prefix_end          ends the prefix's server, waits for it, and removes the prefix
 export WINEDEBUG=${WINEDEBUG:--all}
+# Wine turns Windows file names into the system's through the locale: without a UTF-8 one (a bare
+# environment has none) the logs' and the music's Japanese names cannot be made or found.
+export LC_ALL=C.UTF-8
 export WINEDLLOVERRIDES=${WINEDLLOVERRIDES:-mscoree,mshtml=}
 
 wine_template_make() {
