@@ -17,11 +17,13 @@ constexpr const char* kWindowTitle =
     "ぷちめらん！　　　 [タイトルバーをダブルクリックで画面いっぱい使えます]";
 constexpr int kDrawAreaHeightReduction = 80;
 
-// Everything the game builds after the kit is ready; returns the ship's model.
-ModelHandle BuildWorld() {
-  const ModelHandle blockModel = KitLoadModel("data/model/block.mqo");
+}  // namespace
+
+ModelHandle BuildWorld(WorldModels models) {
+  const bool load = models == WorldModels::kLoaded;
+  const ModelHandle blockModel = load ? KitLoadModel("data/model/block.mqo") : kNoModel;
   BuildFieldPools(blockModel);
-  const ModelHandle playerModel = KitLoadModel("data/model/player.mqo");
+  const ModelHandle playerModel = load ? KitLoadModel("data/model/player.mqo") : kNoModel;
 
   // The armaments, each built from the block model (but the empty sub armament) just before it
   // is appended: the order gives each its index.
@@ -38,9 +40,7 @@ ModelHandle BuildWorld() {
   return playerModel;
 }
 
-}  // namespace
-
-int RunProgram() {
+int RunProgram(FrameObserver* observer) {
   LogInfo(kMessageKitStarting);
 
   KitSetThreadSafeDevice(1);
@@ -80,7 +80,7 @@ int RunProgram() {
   LogInfo(kMessageKitReady);
 
   const ModelHandle playerModel = BuildWorld();
-  RunFrameLoop(playerModel);
+  RunFrameLoop(playerModel, observer);
 
   LogInfo(kMessageKitEnding);
   KitEnd();

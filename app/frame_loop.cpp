@@ -77,13 +77,20 @@ void RunGameSteps(ModelHandle playerModel) {
 
 }  // namespace
 
-void RunFrameLoop(ModelHandle playerModel) {
+void RunGameFrame(ModelHandle playerModel, FrameObserver* observer) {
+  KitClearScreen();
+  KitReadKeyboard(keySnapshot.data());
+  if (observer != nullptr) observer->KeysRead(keySnapshot);
+  RunGameSteps(playerModel);
+  if (observer != nullptr) observer->StepsDone();
+}
+
+void RunFrameLoop(ModelHandle playerModel, FrameObserver* observer) {
   if (KitPumpMessages() == -1) return;
+  if (observer != nullptr) observer->LoopStarting();
   for (;;) {
     const std::int64_t frameStartNs = NowNs();
-    KitClearScreen();
-    KitReadKeyboard(keySnapshot.data());
-    RunGameSteps(playerModel);
+    RunGameFrame(playerModel, observer);
     WaitForFrameEnd(frameStartNs);
     KitPresent();
     if (KitPumpMessages() == -1) return;

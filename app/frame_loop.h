@@ -9,8 +9,25 @@
 // The keyboard as read at the top of the current frame, by scan code; 1 = held.
 extern std::array<std::uint8_t, kKeyCount> keySnapshot;
 
+// Sees every frame of the loop from outside the game: a replay records the keys and the game
+// state, or plays recorded keys in place of the player's.
+class FrameObserver {
+ public:
+  virtual ~FrameObserver() = default;
+  // Once, when the world is built and the loop is about to run its first frame.
+  virtual void LoopStarting() {}
+  // After the keyboard is read into `keys`, before the game steps; may change the keys.
+  virtual void KeysRead(std::array<std::uint8_t, kKeyCount>& keys) = 0;
+  // After the game steps of the frame.
+  virtual void StepsDone() = 0;
+};
+
 // Runs frames until the message pump reports that the program must end.
-void RunFrameLoop(ModelHandle playerModel);
+void RunFrameLoop(ModelHandle playerModel, FrameObserver* observer = nullptr);
+
+// One frame's game work without pacing or showing it: the screen is cleared, the keyboard
+// read (and shown to the observer, if any) and the game steps run and draw.
+void RunGameFrame(ModelHandle playerModel, FrameObserver* observer);
 
 // Waits until 16,666 microseconds after frameStartNs by the NowNs clock; returns at once when
 // that time has already passed. Sleeps, never spins, and never returns early.

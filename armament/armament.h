@@ -20,6 +20,9 @@ class s_武装 {
   virtual void Reset() = 0;
   virtual void Update() = 0;
   virtual void Draw() = 0;
+  // The shot pool, for saving and comparing the game's state; nullptr for an armament without
+  // one.
+  virtual std::vector<ShotRecord>* ShotPool() { return nullptr; }
 
   std::int32_t fireCountdown = 0;  // updates until the next volley
 };

@@ -66,6 +66,7 @@ class FiringArmament : public Family {
     RetireAll(shots, [](ShotRecord&) {});
   }
   void Draw() override { DrawPool<Rotation::kNone>(shots); }
+  std::vector<ShotRecord>* ShotPool() override { return &shots; }
 
   std::vector<ShotRecord> shots;
 

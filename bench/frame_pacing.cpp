@@ -36,6 +36,10 @@ class PacingProbe final : public platform::Device {
   std::int64_t WallNs() override { return inner_->WallNs(); }
   void SleepMs(std::int64_t ms) override { inner_->SleepMs(ms); }
   std::int32_t Random(std::int32_t n) override { return inner_->Random(n); }
+  platform::RandomState SaveRandom() override { return inner_->SaveRandom(); }
+  bool RestoreRandom(const platform::RandomState& state) override {
+    return inner_->RestoreRandom(state);
+  }
   bool QueryDisplaySize(int* w, int* h) override { return inner_->QueryDisplaySize(w, h); }
   bool Open(const platform::WindowSettings& s) override { return inner_->Open(s); }
   void Close() override { inner_->Close(); }

@@ -8,6 +8,7 @@
 
 #include "platform/kit_types.h"
 #include "platform/model_store.h"
+#include "platform/random.h"
 
 namespace platform {
 
@@ -69,6 +70,10 @@ class Device {
 
   // Uniform over 0..n inclusive (n >= 0).
   virtual std::int32_t Random(std::int32_t n) = 0;
+  // The generator's whole state, so that a replay can draw the same numbers again.
+  virtual RandomState SaveRandom() = 0;
+  // False (and the state kept) for a state no generator can be in.
+  virtual bool RestoreRandom(const RandomState& state) = 0;
 
   // The primary display's size; false when there is no display.
   virtual bool QueryDisplaySize(int* width, int* height) = 0;

@@ -43,6 +43,13 @@ std::int32_t HeadlessDevice::Random(std::int32_t n) {
   return random_.Next(n);
 }
 
+bool HeadlessDevice::RestoreRandom(const RandomState& state) {
+  if (!random_.Restore(state)) return false;
+  randomScript.clear();
+  randomNext = 0;
+  return true;
+}
+
 bool HeadlessDevice::QueryDisplaySize(int* width, int* height) {
   *width = displayAvailable ? displayWidth : 0;
   *height = displayAvailable ? displayHeight : 0;

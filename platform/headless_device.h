@@ -65,6 +65,9 @@ class HeadlessDevice : public Device {
   std::int64_t WallNs() override { return wallNs; }
   void SleepMs(std::int64_t ms) override;
   std::int32_t Random(std::int32_t n) override;
+  RandomState SaveRandom() override { return random_.State(); }
+  // Also drops what is left of the script: the draws come from the generator alone.
+  bool RestoreRandom(const RandomState& state) override;
 
   bool QueryDisplaySize(int* width, int* height) override;
   bool Open(const WindowSettings& settings) override;

@@ -17,6 +17,8 @@ class SystemDevice : public Device {
   std::int64_t WallNs() override;
   void SleepMs(std::int64_t ms) override;
   std::int32_t Random(std::int32_t n) override;
+  RandomState SaveRandom() override { return random_.State(); }
+  bool RestoreRandom(const RandomState& state) override { return random_.Restore(state); }
 
   bool QueryDisplaySize(int* width, int* height) override;
   bool Open(const WindowSettings& settings) override;

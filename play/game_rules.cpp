@@ -33,7 +33,7 @@ void StartGame() {
   ResetArmaments(g_mainArmaments);
   ResetArmaments(g_subArmaments);
   g_score = 0;
-  g_gameStartNs = NowNs();
+  g_gameStartNs = RulesNowNs();
   g_playing = true;
   KitStopMusic();
   KitPlayMusic(kMusicPath, kMusicPlayInBackground);  // a missing file just means silence
@@ -41,7 +41,7 @@ void StartGame() {
 }
 
 std::int64_t ElapsedSeconds() {
-  return (NowNs() - g_gameStartNs) / 1'000'000'000;
+  return (RulesNowNs() - g_gameStartNs) / 1'000'000'000;
 }
 
 std::int64_t CheckGameEnd() {

@@ -13,6 +13,7 @@
 
 #include "platform/kit_message.h"
 #include "platform/log_file.h"
+#include "platform/program_arguments.h"
 
 // The installed data relative to the installed executable's folder (set by the build from its
 // install folders).
@@ -191,6 +192,7 @@ int PrepareStateFolder(const fs::path& base, const fs::path& folder, const fs::p
 }
 
 void ChooseWorkingFolder() {
+  RememberLaunchFolder();  // the command line's paths are the launch folder's
   std::error_code ignored;
   const fs::path executable = fs::read_symlink("/proc/self/exe", ignored);
   const fs::path installedData = InstalledDataFolder(executable);

@@ -36,6 +36,8 @@ class WebDevice final : public Device {
   }
 
   std::int32_t Random(std::int32_t n) override { return sdl_->Random(n); }
+  RandomState SaveRandom() override { return sdl_->SaveRandom(); }
+  bool RestoreRandom(const RandomState& state) override { return sdl_->RestoreRandom(state); }
   bool QueryDisplaySize(int* width, int* height) override {
     return sdl_->QueryDisplaySize(width, height);
   }

@@ -1,0 +1,125 @@
+#include "app/replay/playback.h"
+
+#include <utility>
+
+#include "platform/kit_message.h"
+#include "play/game_state.h"
+#include "app/replay/bytes.h"
+
+namespace replay {
+
+namespace {
+
+constexpr std::size_t kFramesPerSecond = 60;
+
+std::string FrameText(std::size_t frame) {
+  return "frame " + std::to_string(frame) + " (" + std::to_string(frame / kFramesPerSecond) +
+         " s in)";
+}
+
+}  // namespace
+
+ReplayPlayback::ReplayPlayback(ReplayData replay, OnMismatch onMismatch)
+    : replay_(std::move(replay)), onMismatch_(onMismatch) {}
+
+ReplayPlayback::~ReplayPlayback() {
+  if (begun_ && !finished_) Stop();
+}
+
+bool ReplayPlayback::Begin(std::string* error) {
+  if (!RestoreWorld(replay_.startState, error)) {
+    *error = "its start state does not fit this game: " + *error;
+    return false;
+  }
+  highScore_ = g_highScore;
+  begun_ = true;
+  SetRulesClockTap(this);
+  return true;
+}
+
+void ReplayPlayback::LoopStarting() {
+  if (begun_) return;
+  std::string error;
+  if (!Begin(&error)) {
+    platform::KitMessage("the replay is not shown: %s", error.c_str());
+    finished_ = true;
+  }
+}
+
+void ReplayPlayback::KeysRead(std::array<std::uint8_t, kKeyCount>& keys) {
+  if (!begun_ || finished_) return;  // the player's own keys again
+  UnpackKeys(replay_.frames[frame_], keys);
+}
+
+std::int64_t ReplayPlayback::Reading(std::int64_t nowNs) {
+  if (finished_) return nowNs;
+  if (reading_ == replay_.readings.size()) {
+    Disagree("the game reads the clock more often than it did");
+    return replay_.readings.empty() ? 0 : replay_.readings.back();
+  }
+  return replay_.readings[reading_++];
+}
+
+void ReplayPlayback::StepsDone() {
+  if (!begun_ || finished_) return;
+  const std::size_t last = replay_.frames.size() - 1;
+  if (mismatch_.empty()) Check(last);
+  finalScore_ = g_score;
+  // A game that ended early leaves nothing more to show; playing on after a mismatch shows
+  // the rest of the recorded keys.
+  const bool stop = frame_ == last || !g_playing ||
+                    (!mismatch_.empty() && onMismatch_ == OnMismatch::kStop);
+  if (stop) {
+    Stop();
+    return;
+  }
+  ++frame_;
+}
+
+void ReplayPlayback::Check(std::size_t last) {
+  if (!g_playing && frame_ < last) {
+    Disagree("the game ends here, and did at frame " + std::to_string(last));
+    return;
+  }
+  if (g_playing && frame_ == last) {
+    Disagree("the game goes on, and ended here");
+    return;
+  }
+  if (checkpoint_ < replay_.checkpoints.size() &&
+      replay_.checkpoints[checkpoint_].frame == frame_) {
+    const PartDigests now = DigestWorld();
+    const PartDigests& then = replay_.checkpoints[checkpoint_].digests;
+    ++checkpoint_;
+    std::string parts;
+    for (int i = 0; i < kPartCount; ++i) {
+      if (now[static_cast<std::size_t>(i)] == then[static_cast<std::size_t>(i)]) continue;
+      if (!parts.empty()) parts += ", ";
+      parts += PartName(static_cast<Part>(i));
+    }
+    if (!parts.empty()) {
+      Disagree(parts + " differ (digest " + Hex64(CombinedDigest(now)) + ", recorded " +
+               Hex64(CombinedDigest(then)) + ")");
+      return;
+    }
+    if (frame_ == last) finalDigest_ = CombinedDigest(now);
+  }
+  if (frame_ == last && reading_ != replay_.readings.size()) {
+    Disagree("the game reads the clock less often than it did");
+  }
+}
+
+void ReplayPlayback::Disagree(std::string what) {
+  if (!mismatch_.empty()) return;
+  mismatch_ = FrameText(frame_) + ": " + std::move(what);
+  if (onMismatch_ == OnMismatch::kPlayOn) {
+    platform::KitMessage("the replay disagrees with this game at %s", mismatch_.c_str());
+  }
+}
+
+void ReplayPlayback::Stop() {
+  finished_ = true;
+  g_highScore = highScore_;
+  SetRulesClockTap(nullptr);
+}
+
+}  // namespace replay

@@ -1,0 +1,63 @@
+// Plays a recorded game: puts its start state in place, hands the game the recorded keys and
+// clock readings frame by frame in place of the player's, and compares the game's state with the
+// recorded digests as it goes. The high score is left as it was before.
+#pragma once
+
+#include <array>
+#include <cstdint>
+#include <string>
+
+#include "app/clock.h"
+#include "app/frame_loop.h"
+#include "app/replay/replay_file.h"
+
+namespace replay {
+
+// What a disagreement does: a verification stops at the first; a replay in the window reports
+// it and goes on showing the recorded keys.
+enum class OnMismatch { kStop, kPlayOn };
+
+class ReplayPlayback final : public FrameObserver, public ClockTap {
+ public:
+  ReplayPlayback(ReplayData replay, OnMismatch onMismatch);
+  ~ReplayPlayback() override;
+  ReplayPlayback(const ReplayPlayback&) = delete;
+  ReplayPlayback& operator=(const ReplayPlayback&) = delete;
+
+  // Restores the start state and takes over the rules' clock; false with the reason when the
+  // state does not fit this game.
+  bool Begin(std::string* error);
+
+  // Every frame has been played, or the game ended early, or (kStop) disagreed.
+  bool Finished() const { return finished_; }
+  // The first disagreement in words ("frame 1234 (20 s in): blocks, debris differ"); empty
+  // while there is none.
+  const std::string& Mismatch() const { return mismatch_; }
+  std::int64_t FinalScore() const { return finalScore_; }
+  std::uint64_t FinalDigest() const { return finalDigest_; }
+
+  // In the window: begins, or says why it cannot and leaves the game to the player.
+  void LoopStarting() override;
+  void KeysRead(std::array<std::uint8_t, kKeyCount>& keys) override;
+  void StepsDone() override;
+  std::int64_t Reading(std::int64_t nowNs) override;
+
+ private:
+  void Check(std::size_t last);
+  void Disagree(std::string what);
+  void Stop();
+
+  ReplayData replay_;
+  OnMismatch onMismatch_;
+  std::size_t frame_ = 0;
+  std::size_t reading_ = 0;
+  std::size_t checkpoint_ = 0;
+  bool begun_ = false;
+  bool finished_ = false;
+  std::int64_t highScore_ = 0;
+  std::string mismatch_;
+  std::int64_t finalScore_ = 0;
+  std::uint64_t finalDigest_ = 0;
+};
+
+}  // namespace replay

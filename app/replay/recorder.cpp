@@ -1,0 +1,131 @@
+#include "app/replay/recorder.h"
+
+#include <cstdio>
+#include <ctime>
+#include <fstream>
+#include <system_error>
+#include <utility>
+
+#include "app/frame_loop.h"
+#include "app/version.h"
+#include "platform/key_codes.h"
+#include "platform/kit_message.h"
+#include "platform/utf8_path.h"
+#include "play/game_state.h"
+
+namespace replay {
+
+namespace {
+
+// One digest every second of play, 60 frames.
+constexpr std::size_t kFramesPerCheckpoint = 60;
+
+std::int64_t SecondsNow() {
+  return static_cast<std::int64_t>(std::time(nullptr));
+}
+
+// Whether a file can be made in `folder`: one is written and removed again.
+bool FolderTakesFiles(const std::filesystem::path& folder, std::string* error) {
+  std::error_code code;
+  std::filesystem::create_directories(folder, code);
+  if (!std::filesystem::is_directory(folder, code)) {
+    *error = "it is not a folder and cannot be made one";
+    return false;
+  }
+  const std::filesystem::path probe = folder / ".puchimeran-write-check";
+  {
+    std::ofstream out(probe, std::ios::binary | std::ios::trunc);
+    out << "ok";
+    out.close();
+    if (!out) {
+      std::filesystem::remove(probe, code);
+      *error = "no file can be written there";
+      return false;
+    }
+  }
+  std::filesystem::remove(probe, code);
+  return true;
+}
+
+}  // namespace
+
+std::string ReplayFileName(std::int64_t secondsSince1970, std::int64_t score) {
+  const std::time_t time = static_cast<std::time_t>(secondsSince1970);
+  std::tm local{};
+#if defined(_WIN32)
+  localtime_s(&local, &time);
+#else
+  localtime_r(&time, &local);
+#endif
+  char text[80];
+  std::snprintf(text, sizeof text, "%04d-%02d-%02d_%02d-%02d-%02d_%lld.replay",
+                local.tm_year + 1900, local.tm_mon + 1, local.tm_mday, local.tm_hour,
+                local.tm_min, local.tm_sec, static_cast<long long>(score));
+  return text;
+}
+
+ReplayRecorder::ReplayRecorder(std::filesystem::path folder) : folder_(std::move(folder)) {
+  std::string error;
+  enabled_ = FolderTakesFiles(folder_, &error);
+  if (!enabled_) {
+    platform::KitMessage("games are not recorded: the folder %s cannot take replays (%s)",
+                         platform::Utf8FromPath(folder_).c_str(), error.c_str());
+    return;
+  }
+  SetRulesClockTap(this);
+}
+
+ReplayRecorder::~ReplayRecorder() {
+  if (enabled_) SetRulesClockTap(nullptr);
+}
+
+void ReplayRecorder::KeysRead(std::array<std::uint8_t, kKeyCount>& keys) {
+  if (!enabled_) return;
+  if (!recording_ && !g_playing && keys[kKeyC] == 1) {
+    // This frame starts a game: everything it will read from here on is kept, starting with
+    // the state it starts from.
+    recording_ = true;
+    replay_ = ReplayData{};
+    replay_.gameVersion = kGameVersion;
+    replay_.startState = SaveWorld();
+  }
+  if (recording_) replay_.frames.push_back(PackKeys(keys));
+}
+
+std::int64_t ReplayRecorder::Reading(std::int64_t nowNs) {
+  if (recording_) replay_.readings.push_back(nowNs);
+  return nowNs;
+}
+
+void ReplayRecorder::StepsDone() {
+  if (!recording_) return;
+  const std::size_t frame = replay_.frames.size() - 1;
+  const bool ended = !g_playing;
+  if (ended || (frame + 1) % kFramesPerCheckpoint == 0) {
+    replay_.checkpoints.push_back(Checkpoint{static_cast<std::uint32_t>(frame), DigestWorld()});
+  }
+  if (ended) Finish();
+}
+
+void ReplayRecorder::Finish() {
+  recording_ = false;
+  replay_.finalScore = g_score;
+  replay_.recordedAt = SecondsNow();
+  const std::string name = ReplayFileName(replay_.recordedAt, g_score);
+  std::filesystem::path file = folder_ / name;
+  std::error_code code;
+  for (int n = 2; std::filesystem::exists(file, code); ++n) {
+    file = folder_ / (name.substr(0, name.size() - 7) + "-" + std::to_string(n) + ".replay");
+  }
+  std::string error;
+  if (!SaveReplayFile(file, replay_, &error)) {
+    // Said once: the recorder stops and the game plays on.
+    platform::KitMessage("games are no longer recorded: %s", error.c_str());
+    enabled_ = false;
+    SetRulesClockTap(nullptr);
+    return;
+  }
+  lastFile_ = file;
+}
+
+}  // namespace replay

@@ -1,0 +1,48 @@
+// Records every finished game into a folder, one replay file each, named by the date, the time
+// and the score (2026-12-16_18-04-33_12345.replay). A game the program leaves unfinished is not
+// kept.
+#pragma once
+
+#include <array>
+#include <cstdint>
+#include <filesystem>
+#include <string>
+
+#include "app/clock.h"
+#include "app/frame_loop.h"
+#include "app/replay/replay_file.h"
+
+namespace replay {
+
+class ReplayRecorder final : public FrameObserver, public ClockTap {
+ public:
+  // Creates the folder when it is missing and checks that a file can be written there; when
+  // not, says so once on standard error and records nothing, and the game plays on. Takes the
+  // rules' clock readings while it lives.
+  explicit ReplayRecorder(std::filesystem::path folder);
+  ~ReplayRecorder() override;
+  ReplayRecorder(const ReplayRecorder&) = delete;
+  ReplayRecorder& operator=(const ReplayRecorder&) = delete;
+
+  bool Enabled() const { return enabled_; }
+  // The file the last finished game went to; empty before.
+  const std::filesystem::path& LastFile() const { return lastFile_; }
+
+  void KeysRead(std::array<std::uint8_t, kKeyCount>& keys) override;
+  void StepsDone() override;
+  std::int64_t Reading(std::int64_t nowNs) override;
+
+ private:
+  void Finish();
+
+  std::filesystem::path folder_;
+  bool enabled_ = false;
+  bool recording_ = false;
+  ReplayData replay_;
+  std::filesystem::path lastFile_;
+};
+
+// "2026-12-16_18-04-33_12345.replay" for a game that ended at that local time with that score.
+std::string ReplayFileName(std::int64_t secondsSince1970, std::int64_t score);
+
+}  // namespace replay

@@ -1,0 +1,21 @@
+// The command line as the program was started with it.
+#pragma once
+
+#include <filesystem>
+#include <string>
+#include <vector>
+
+namespace platform {
+
+// The arguments after the program's name, as UTF-8 (Windows reads its wide command line, so
+// names in any language arrive whole).
+std::vector<std::string> ProgramArguments(int argc, char** argv);
+
+// Notes the current folder as the one the program was started in; the installed game calls it
+// before moving into its own working folder. Only the first call counts.
+void RememberLaunchFolder();
+// A path from the command line, as the person who typed it meant it: relative paths are taken
+// from the folder the program was started in, not from the game's working folder.
+std::filesystem::path FromLaunchFolder(const std::filesystem::path& path);
+
+}  // namespace platform

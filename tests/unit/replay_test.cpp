@@ -1,0 +1,501 @@
+// Replays: the generator every build draws alike, the file format and its refusals, the game
+// state's snapshot and digests, and whole games recorded on the headless device and played back.
+#include <gtest/gtest.h>
+
+#include <array>
+#include <cstdint>
+#include <filesystem>
+#include <fstream>
+#include <functional>
+#include <iterator>
+#include <random>
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include "app/clock.h"
+#include "app/entry_point.h"
+#include "app/options.h"
+#include "app/replay/bytes.h"
+#include "app/replay/recorder.h"
+#include "app/replay/replay_file.h"
+#include "app/replay/verify.h"
+#include "app/replay/world_state.h"
+#include "armament/armament_lists.h"
+#include "field/armed_blocks.h"
+#include "field/blocks.h"
+#include "field/debris.h"
+#include "platform/headless_device.h"
+#include "platform/key_codes.h"
+#include "platform/kit_context.h"
+#include "platform/random.h"
+#include "play/game_state.h"
+#include "play/player.h"
+#include "tests/support/test_support.h"
+
+namespace {
+
+namespace fs = std::filesystem;
+
+// ---- The generator ------------------------------------------------------------------------------
+
+TEST(UniformRandom, GivesTheSameDrawsForASeedOnEveryBuild) {
+  // Recorded once; a build whose compiler, library or processor draws differently fails here.
+  platform::UniformRandom random(20261216);
+  std::vector<std::int32_t> draws;
+  for (const std::int32_t n : {6, 255, 20, 2, 255, 6, 2147483647, 1}) draws.push_back(random.Next(n));
+  EXPECT_EQ(draws, (std::vector<std::int32_t>{1, 171, 2, 2, 201, 1, 1606673857, 1}));
+}
+
+TEST(UniformRandom, StaysWithinItsBoundsAndReachesBoth) {
+  platform::UniformRandom random(7);
+  for (const std::int32_t n : {0, 1, 2, 6, 20, 255, 2147483647}) {
+    std::int32_t low = n;
+    std::int32_t high = 0;
+    for (int i = 0; i < 20000; ++i) {
+      const std::int32_t r = random.Next(n);
+      ASSERT_GE(r, 0) << n;
+      ASSERT_LE(r, n) << n;
+      low = std::min(low, r);
+      high = std::max(high, r);
+    }
+    if (n <= 255) {
+      EXPECT_EQ(low, 0) << n;
+      EXPECT_EQ(high, n) << n;
+    }
+  }
+  EXPECT_EQ(random.Next(-5), 0);
+}
+
+TEST(UniformRandom, IsEvenOverSevenLanes) {
+  platform::UniformRandom random(99);
+  std::array<int, 7> counts{};
+  constexpr int kDraws = 70000;
+  for (int i = 0; i < kDraws; ++i) ++counts[static_cast<std::size_t>(random.Next(6))];
+  for (const int count : counts) {
+    EXPECT_NEAR(count, kDraws / 7, kDraws / 7 / 20);  // within 5 %, for this fixed seed
+  }
+}
+
+TEST(UniformRandom, RestoresItsStateAndRefusesTheAllZeroOne) {
+  platform::UniformRandom a(1);
+  a.Next(255);
+  const platform::RandomState saved = a.State();
+  const std::int32_t next = a.Next(255);
+  platform::UniformRandom b(2);
+  ASSERT_TRUE(b.Restore(saved));
+  EXPECT_EQ(b.Next(255), next);
+  EXPECT_FALSE(b.Restore(platform::RandomState{}));
+  EXPECT_EQ(b.State(), a.State()) << "a refused state leaves the generator as it was";
+}
+
+// ---- The file format ----------------------------------------------------------------------------
+
+replay::ReplayData SmallReplay() {
+  replay::ReplayData data;
+  data.gameVersion = "9.8.7";
+  data.recordedAt = 1'800'000'000;
+  data.startState = {1, 2, 3, 4};
+  data.frames = {0x01, 0x00, 0x7F, 0x40};
+  data.readings = {1'000'000'000'000, 1'000'016'666'000, 1'000'033'333'000, 999'000, 1'000'050'000'000};
+  data.checkpoints = {{1, {1, 2, 3, 4, 5, 6, 7}}, {3, {8, 9, 10, 11, 12, 13, 14}}};
+  data.finalScore = 12345;
+  return data;
+}
+
+void ExpectSame(const replay::ReplayData& a, const replay::ReplayData& b) {
+  EXPECT_EQ(a.gameVersion, b.gameVersion);
+  EXPECT_EQ(a.startState, b.startState);
+  EXPECT_EQ(a.frames, b.frames);
+  EXPECT_EQ(a.readings, b.readings);
+  ASSERT_EQ(a.checkpoints.size(), b.checkpoints.size());
+  for (std::size_t i = 0; i < a.checkpoints.size(); ++i) {
+    EXPECT_EQ(a.checkpoints[i].frame, b.checkpoints[i].frame) << "checkpoint " << i;
+    EXPECT_EQ(a.checkpoints[i].digests, b.checkpoints[i].digests) << "checkpoint " << i;
+  }
+  EXPECT_EQ(a.finalScore, b.finalScore);
+}
+
+TEST(ReplayFile, ReadsBackWhatItWrote) {
+  const replay::ReplayData data = SmallReplay();
+  replay::ReplayData back;
+  std::string error;
+  ASSERT_TRUE(replay::DecodeReplay(replay::EncodeReplay(data), &back, &error)) << error;
+  ExpectSame(data, back);
+  EXPECT_EQ(back.recordedAt, data.recordedAt);
+}
+
+// Puts a fresh checksum on bytes changed after their checksum was made, so that the change
+// reaches the parser behind it.
+std::vector<std::uint8_t> Resealed(std::vector<std::uint8_t> bytes) {
+  bytes.resize(bytes.size() - 4);
+  const std::uint32_t crc = replay::Crc32(bytes);
+  for (int i = 0; i < 4; ++i) bytes.push_back(static_cast<std::uint8_t>(crc >> (8 * i)));
+  return bytes;
+}
+
+TEST(ReplayFile, RefusesWhatIsNotAWholeReplayWithTheReason) {
+  const std::vector<std::uint8_t> good = replay::EncodeReplay(SmallReplay());
+  // Offsets into `good`: 8 magic, 2 format, 1 + 5 version, 8 time, 4 + 4 state, 4 + 4 frames.
+  constexpr std::size_t kFormatAt = 8;
+  constexpr std::size_t kFrameCountAt = 8 + 2 + 6 + 8 + 8;
+  constexpr std::size_t kFirstFrameAt = kFrameCountAt + 4;
+  struct Case {
+    const char* what;
+    std::function<std::vector<std::uint8_t>(std::vector<std::uint8_t>)> change;
+    const char* reason;
+  };
+  const Case cases[] = {
+      {"empty", [](auto) { return std::vector<std::uint8_t>{}; }, "not a replay file"},
+      {"foreign", [](auto b) { b[0] = 'M'; return b; }, "not a replay file"},
+      {"a model file",
+       [](auto) {
+         const std::string text = "Metasequoia Document\r\nFormat Text Ver 1.0\r\n";
+         return std::vector<std::uint8_t>(text.begin(), text.end());
+       },
+       "not a replay file"},
+      {"future format", [](auto b) { b[kFormatAt] = 2; return b; }, "made by a newer version"},
+      {"cut short", [](auto b) { b.resize(b.size() / 2); return b; }, "checksum"},
+      {"only the header", [](auto b) { b.resize(11); return b; }, "cut short"},
+      {"one byte changed", [](auto b) { b[kFirstFrameAt] ^= 0x10; return b; }, "checksum"},
+      {"no frames",
+       [](auto b) {
+         b[kFrameCountAt] = 0;
+         return Resealed(b);
+       },
+       "frame count"},
+      {"a frame count past the bytes",
+       [](auto b) {
+         b[kFrameCountAt + 3] = 0x7F;
+         return Resealed(b);
+       },
+       "frame count"},
+      {"a key the game does not read",
+       [](auto b) {
+         b[kFirstFrameAt] = 0x80;
+         return Resealed(b);
+       },
+       "keys"},
+      {"a byte too many",
+       [](auto b) {
+         b.insert(b.end() - 4, 0);
+         return Resealed(b);
+       },
+       "length"},
+  };
+  for (const Case& c : cases) {
+    replay::ReplayData out;
+    std::string error;
+    EXPECT_FALSE(replay::DecodeReplay(c.change(good), &out, &error)) << c.what;
+    EXPECT_NE(error.find(c.reason), std::string::npos) << c.what << ": " << error;
+  }
+}
+
+TEST(ReplayFile, RefusesReadingsAndDigestsThatCannotBe) {
+  struct Case {
+    const char* what;
+    std::function<void(replay::ReplayData&)> change;
+    const char* reason;
+  };
+  const Case cases[] = {
+      {"a negative reading", [](auto& d) { d.readings[1] = -1; }, "clock readings"},
+      {"a reading past the limit",
+       [](auto& d) { d.readings[1] = replay::kLatestReplayReading + 1; }, "clock readings"},
+      {"too many readings", [](auto& d) { d.readings.resize(11, 5); }, "clock readings"},
+      {"digests out of order", [](auto& d) { d.checkpoints[0].frame = 3; }, "out of order"},
+      {"no digest at the end", [](auto& d) { d.checkpoints.pop_back(); }, "end"},
+      {"no digests", [](auto& d) { d.checkpoints.clear(); }, "digests"},
+      {"a digest past the frames", [](auto& d) { d.checkpoints[1].frame = 4; }, "out of order"},
+  };
+  for (const Case& c : cases) {
+    replay::ReplayData data = SmallReplay();
+    c.change(data);
+    replay::ReplayData out;
+    std::string error;
+    EXPECT_FALSE(replay::DecodeReplay(replay::EncodeReplay(data), &out, &error)) << c.what;
+    EXPECT_NE(error.find(c.reason), std::string::npos) << c.what << ": " << error;
+  }
+}
+
+TEST(ReplayFile, KeysPackIntoOneByteAFrame) {
+  std::array<std::uint8_t, kKeyCount> keys{};
+  keys[kKeyC] = 1;
+  keys[kKeyRight] = 1;
+  keys[kKeyZ] = 2;      // not "held": the game reads exactly 1
+  keys[kKeySpace] = 1;  // a key the game does not read
+  const std::uint8_t frame = replay::PackKeys(keys);
+  EXPECT_EQ(frame, 0x41);
+  std::array<std::uint8_t, kKeyCount> back{};
+  back[kKeySpace] = 1;
+  replay::UnpackKeys(frame, back);
+  EXPECT_EQ(back[kKeyC], 1);
+  EXPECT_EQ(back[kKeyRight], 1);
+  EXPECT_EQ(back[kKeyZ], 0);
+  EXPECT_EQ(back[kKeySpace], 0);
+}
+
+// ---- Whole games --------------------------------------------------------------------------------
+
+fs::path SourcePath(const char* relative) {
+  return fs::path(PUCHIMERAN_SOURCE_DIR) / relative;
+}
+
+// A folder of its own under the system's temporary folder, removed again at the end.
+class TempFolder {
+ public:
+  explicit TempFolder(const std::string& name)
+      : path_(fs::temp_directory_path() / (name + "-" + std::to_string(std::random_device{}()))) {
+    fs::remove_all(path_);
+    fs::create_directories(path_);
+  }
+  ~TempFolder() {
+    std::error_code ignored;
+    fs::permissions(path_, fs::perms::owner_all, fs::perm_options::add, ignored);
+    fs::remove_all(path_, ignored);
+  }
+  const fs::path& Path() const { return path_; }
+
+ private:
+  fs::path path_;
+};
+
+// The scripted game: [C], then sweeps across the field with the arrows, up and down, and a Z
+// and an X press now and then, the same on every run and every build.
+void ScriptKeys(platform::HeadlessDevice& d, std::int64_t frame) {
+  d.keys.fill(0);
+  if (frame == 1) d.keys[kKeyC] = 1;
+  d.keys[frame % 240 < 120 ? kKeyRight : kKeyLeft] = 1;
+  if (frame % 600 < 200) d.keys[kKeyUp] = 1;
+  if (frame % 600 >= 400) d.keys[kKeyDown] = 1;
+  if (frame % 300 == 150) d.keys[kKeyZ] = 1;
+  if (frame % 300 == 250) d.keys[kKeyX] = 1;
+}
+
+// Runs the program on the headless device with the recorder on `folder` for one scripted game
+// (a second game `games` times), then ends it; returns the recorder's last file.
+fs::path RecordScriptedGames(const fs::path& folder, int games = 1) {
+  auto& device = platform::InstallHeadlessDevice();
+  ResetGameState();
+  g_highScore = 0;
+  g_mainArmaments.clear();
+  g_subArmaments.clear();
+  int played = 0;
+  std::int64_t startFrame = 1;
+  device.onPump = [&](platform::HeadlessDevice& d) {
+    const std::int64_t frame = d.pumpCount;  // the frame about to run, from 1
+    if (frame > startFrame && !g_playing) {
+      if (++played == games) return false;
+      startFrame = frame + 30;  // a few title frames, then the next game
+    }
+    ScriptKeys(d, frame - startFrame + 1);
+    if (frame < startFrame) d.keys.fill(0);
+    return true;
+  };
+  replay::ReplayRecorder recorder(folder);
+  test_support::CaptureStdout quiet;  // the game's log lines
+  EXPECT_EQ(RunProgram(&recorder), 0);
+  g_mainArmaments.clear();
+  g_subArmaments.clear();
+  g_blocks.reset();
+  g_debris.reset();
+  g_armedBlocks.reset();
+  return recorder.LastFile();
+}
+
+struct Verified {
+  int status;
+  std::string out;
+  std::string err;
+};
+
+Verified Verify(const fs::path& file) {
+  std::ostringstream out;
+  std::ostringstream err;
+  const int status = replay::VerifyReplay(file, out, err);
+  return {status, out.str(), err.str()};
+}
+
+replay::ReplayData Load(const fs::path& file) {
+  replay::ReplayData data;
+  std::string error;
+  EXPECT_TRUE(replay::LoadReplayFile(file, &data, &error)) << error;
+  return data;
+}
+
+void Save(const fs::path& file, const replay::ReplayData& data) {
+  std::string error;
+  ASSERT_TRUE(replay::SaveReplayFile(file, data, &error)) << error;
+}
+
+class ReplayGame : public ::testing::Test {
+ protected:
+  static void SetUpTestSuite() {
+    folder_ = new TempFolder("puchimeran-replays");
+    // Two games in one run: the second starts from what the first left behind.
+    first_ = RecordScriptedGames(folder_->Path() / "one");
+    second_ = RecordScriptedGames(folder_->Path() / "two", 2);
+  }
+  static void TearDownTestSuite() { delete folder_; }
+
+  static TempFolder* folder_;
+  static fs::path first_;
+  static fs::path second_;
+};
+TempFolder* ReplayGame::folder_ = nullptr;
+fs::path ReplayGame::first_;
+fs::path ReplayGame::second_;
+
+TEST_F(ReplayGame, RecordsOneFileAFinishedGameNamedByTimeAndScore) {
+  ASSERT_FALSE(first_.empty());
+  const replay::ReplayData data = Load(first_);
+  EXPECT_EQ(first_.filename().string(),
+            replay::ReplayFileName(data.recordedAt, data.finalScore));
+  EXPECT_GT(data.finalScore, 0);
+  EXPECT_EQ(data.frames.front() & 1, 1) << "the first frame holds [C]";
+  EXPECT_EQ(data.readings.size(), data.frames.size() + 1) << "the start, then one a frame";
+  EXPECT_EQ(data.checkpoints.size(), data.frames.size() / 60 + (data.frames.size() % 60 != 0));
+  EXPECT_EQ(std::distance(fs::directory_iterator(folder_->Path() / "one"), {}), 1);
+  EXPECT_EQ(std::distance(fs::directory_iterator(folder_->Path() / "two"), {}), 2);
+}
+
+TEST_F(ReplayGame, PlaysBackToTheSameStateAtEveryDigest) {
+  for (const fs::path& file : {first_, second_}) {
+    const Verified v = Verify(file);
+    EXPECT_EQ(v.status, replay::kVerified) << file << ": " << v.err;
+    const replay::ReplayData data = Load(file);
+    EXPECT_EQ(v.out, "score " + std::to_string(data.finalScore) + "\ndigest " +
+                         replay::Hex64(replay::CombinedDigest(data.checkpoints.back().digests)) +
+                         "\n");
+  }
+  EXPECT_NE(Load(first_).startState, Load(second_).startState)
+      << "a later game starts from what the one before left";
+}
+
+TEST_F(ReplayGame, NamesTheFirstFrameThatDisagrees) {
+  struct Case {
+    const char* what;
+    std::function<void(replay::ReplayData&)> change;
+    const char* expected;
+  };
+  const Case cases[] = {
+      {"a digest", [](auto& d) { d.checkpoints[3].digests[1] ^= 1; }, "frame 239 (3 s in): blocks differ"},
+      // Frame 20 steers right from the middle; without [→] the ship is elsewhere.
+      {"a key", [](auto& d) { d.frames[20] ^= 0x40; }, "frame 59 (0 s in): score and ship"},
+      {"the start's reading",
+       [](auto& d) { d.readings[0] -= 2'000'000'000; }, "frame 59 (0 s in): score and ship"},
+      {"a reading missing", [](auto& d) { d.readings.pop_back(); }, "more often"},
+      {"the generator",
+       [](auto& d) {
+         // The start state's last 32 bytes are the generator's.
+         d.startState[d.startState.size() - 1] ^= 1;
+       },
+       "frame 59 (0 s in):"},
+  };
+  TempFolder folder("puchimeran-bad-replays");
+  for (const Case& c : cases) {
+    replay::ReplayData data = Load(first_);
+    c.change(data);
+    const fs::path file = folder.Path() / "changed.replay";
+    Save(file, data);
+    const Verified v = Verify(file);
+    EXPECT_EQ(v.status, replay::kDisagrees) << c.what;
+    EXPECT_NE(v.err.find(c.expected), std::string::npos) << c.what << ": " << v.err;
+    EXPECT_EQ(v.out, "") << c.what;
+  }
+}
+
+TEST_F(ReplayGame, RefusesFilesItCannotReadWithStatusTwo) {
+  TempFolder folder("puchimeran-unreadable");
+  const std::vector<std::uint8_t> bytes = [] {
+    std::ifstream in(first_, std::ios::binary);
+    return std::vector<std::uint8_t>(std::istreambuf_iterator<char>(in), {});
+  }();
+  const auto write = [&](const char* name, std::size_t length) {
+    std::ofstream(folder.Path() / name, std::ios::binary)
+        .write(reinterpret_cast<const char*>(bytes.data()), static_cast<std::streamsize>(length));
+    return folder.Path() / name;
+  };
+  replay::ReplayData wrongPools = Load(first_);
+  wrongPools.startState.resize(100);
+  Save(folder.Path() / "pools.replay", wrongPools);
+  const std::pair<fs::path, const char*> cases[] = {
+      {folder.Path() / "missing.replay", "not a file that can be read"},
+      {folder.Path(), "not a file that can be read"},
+      {write("truncated.replay", bytes.size() - 10), "checksum"},
+      {SourcePath("data/model/block.mqo"), "not a replay file"},
+      {folder.Path() / "pools.replay", "does not fit this game"},
+  };
+  for (const auto& [file, reason] : cases) {
+    const Verified v = Verify(file);
+    EXPECT_EQ(v.status, replay::kUnreadable) << file;
+    EXPECT_NE(v.err.find(reason), std::string::npos) << file << ": " << v.err;
+  }
+}
+
+// The committed replay of the scripted game (tests/data/replays/scripted.replay) is exactly what
+// this build records: every build that runs the unit tests plays the scripted game alike.
+// PUCHIMERAN_WRITE_SCRIPTED_REPLAY=1 writes it anew after a change to the rules.
+TEST_F(ReplayGame, RecordsTheCommittedScriptedGame) {
+  const fs::path committed = SourcePath("tests/data/replays/scripted.replay");
+  if (std::getenv("PUCHIMERAN_WRITE_SCRIPTED_REPLAY") != nullptr) {
+    fs::copy_file(first_, committed, fs::copy_options::overwrite_existing);
+  }
+  ExpectSame(Load(committed), Load(first_));
+}
+
+TEST(ReplayRecorder, SaysOnceThatAFolderCannotTakeReplaysAndPlaysOn) {
+  TempFolder folder("puchimeran-record-refused");
+  const fs::path file = folder.Path() / "a file";
+  std::ofstream(file) << "not a folder";
+  testing::internal::CaptureStderr();
+  {
+    replay::ReplayRecorder recorder(file);
+    EXPECT_FALSE(recorder.Enabled());
+    std::array<std::uint8_t, kKeyCount> keys{};
+    keys[kKeyC] = 1;
+    recorder.KeysRead(keys);
+    recorder.StepsDone();
+    EXPECT_EQ(recorder.LastFile(), fs::path());
+  }
+  const std::string err = testing::internal::GetCapturedStderr();
+  EXPECT_NE(err.find("games are not recorded"), std::string::npos) << err;
+  EXPECT_EQ(err.find('\n'), err.size() - 1) << "one line: " << err;
+}
+
+// ---- The command line ---------------------------------------------------------------------------
+
+TEST(Options, ReadTheCommandLine) {
+  using Mode = ProgramOptions::Mode;
+  struct Case {
+    std::vector<std::string> arguments;
+    Mode mode;
+    std::string path;
+  };
+  const Case cases[] = {
+      {{}, Mode::kPlay, ""},
+      {{"--record", "ゲーム記録"}, Mode::kRecord, "ゲーム記録"},
+      {{"--record=replays"}, Mode::kRecord, "replays"},
+      {{"--replay", "a.replay"}, Mode::kReplay, "a.replay"},
+      {{"--verify-replay", "b.replay"}, Mode::kVerify, "b.replay"},
+      {{"--verify-replay=c d.replay"}, Mode::kVerify, "c d.replay"},
+      {{"--help"}, Mode::kHelp, ""},
+      {{"-h"}, Mode::kHelp, ""},
+      {{"--version"}, Mode::kVersion, ""},
+      {{"--record"}, Mode::kError, ""},
+      {{"--replay", ""}, Mode::kError, ""},
+      {{"--replay="}, Mode::kError, ""},
+      {{"--verify-replay", "a", "b"}, Mode::kError, ""},
+      {{"--version", "x"}, Mode::kError, ""},
+      {{"--fullscreen"}, Mode::kError, ""},
+      {{"a.replay"}, Mode::kError, ""},
+  };
+  for (const Case& c : cases) {
+    const ProgramOptions options = ParseOptions(c.arguments);
+    const std::string shown = c.arguments.empty() ? "(none)" : c.arguments[0];
+    EXPECT_EQ(options.mode, c.mode) << shown;
+    EXPECT_EQ(options.path, c.path) << shown;
+    EXPECT_EQ(options.error.empty(), c.mode != Mode::kError) << shown;
+  }
+}
+
+}  // namespace
