@@ -1,8 +1,8 @@
 #!/usr/bin/env bash
-# A whole game in the real window: [C], random steering for the full 90 seconds, and the game
-# ends by itself: the start prompt row (0..400, 96..128) shows the remaining time while playing,
-# at 85 s still, and after 90 s shows the start prompt again. SIGTERM then gives the six log
-# lines and exit status 0.
+# A whole game in the real window, recorded: [C], random steering for the full 90 seconds, and
+# the game ends by itself: the start prompt row (0..400, 96..128) shows the remaining time while
+# playing, at 85 s still, and after 90 s shows the start prompt again. SIGTERM then gives the six
+# log lines and exit status 0, and the one replay recorded (--record) verifies.
 set -euo pipefail
 here=$(cd "$(dirname "$0")" && pwd)
 source "$here/lib.sh" "$@"  # sets binary and data
@@ -20,7 +20,7 @@ prompt_as_on_title() {
   [ "$missing" = 0 ]
 }
 
-SDL_AUDIODRIVER=dummy "$binary" >stdout.txt 2>stderr.txt &
+SDL_AUDIODRIVER=dummy "$binary" --record replays >stdout.txt 2>stderr.txt &
 pid=$!
 window=$(wait_window "$pid") || fail "no window appeared"
 sleep 2
@@ -63,4 +63,9 @@ status=0
 wait_exit "$pid" || status=$?
 [ "$status" -eq 0 ] || fail "exit status $status"
 check_six_lines "full game"
-echo "full game: started with [C], steered for 90 s, ended by itself, six lines, status 0"
+recorded=(replays/*.replay)
+[ "${#recorded[@]}" -eq 1 ] && [ -f "${recorded[0]}" ] || fail "not one replay recorded: ${recorded[*]}"
+"$binary" --verify-replay "${recorded[0]}" >verified.txt 2>&1 ||
+  fail "the recorded game does not verify: $(cat verified.txt)"
+echo "recorded and verified: ${recorded[0]}: $(tr '\n' ' ' <verified.txt)"
+echo "full game: started with [C], steered for 90 s, ended by itself, six lines, status 0, recorded"

@@ -236,7 +236,9 @@ TEST(MqoFaces, NamesAreShiftJisUnlessTheFileSaysUtf8) {
     const std::string texture = model.mesh.materials[0].texturePath;
     const std::filesystem::path found = platform::PathFromUtf8(texture);
     EXPECT_EQ(found, TestFolder() / platform::PathFromUtf8(expected[i][2])) << texture;
-    if (i < 2) EXPECT_TRUE(std::filesystem::exists(found)) << texture;
+    if (i < 2) {
+      EXPECT_TRUE(std::filesystem::exists(found)) << texture;
+    }
   }
   std::filesystem::remove_all(TestFolder());
 }

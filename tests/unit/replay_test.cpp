@@ -8,6 +8,7 @@
 #include <fstream>
 #include <functional>
 #include <iterator>
+#include <cstdio>
 #include <random>
 #include <sstream>
 #include <string>
@@ -15,6 +16,8 @@
 
 #include "app/clock.h"
 #include "app/entry_point.h"
+#include "app/frame_loop.h"
+#include "app/replay/playback.h"
 #include "app/options.h"
 #include "app/replay/bytes.h"
 #include "app/replay/recorder.h"
@@ -222,16 +225,16 @@ TEST(ReplayFile, KeysPackIntoOneByteAFrame) {
   keys[kKeyC] = 1;
   keys[kKeyRight] = 1;
   keys[kKeyZ] = 2;      // not "held": the game reads exactly 1
-  keys[kKeySpace] = 1;  // a key the game does not read
+  keys[0x39] = 1;  // the space bar, which the game does not read
   const std::uint8_t frame = replay::PackKeys(keys);
   EXPECT_EQ(frame, 0x41);
   std::array<std::uint8_t, kKeyCount> back{};
-  back[kKeySpace] = 1;
+  back[0x39] = 1;
   replay::UnpackKeys(frame, back);
   EXPECT_EQ(back[kKeyC], 1);
   EXPECT_EQ(back[kKeyRight], 1);
   EXPECT_EQ(back[kKeyZ], 0);
-  EXPECT_EQ(back[kKeySpace], 0);
+  EXPECT_EQ(back[0x39], 0);
 }
 
 // ---- Whole games --------------------------------------------------------------------------------
@@ -379,8 +382,8 @@ TEST_F(ReplayGame, NamesTheFirstFrameThatDisagrees) {
   };
   const Case cases[] = {
       {"a digest", [](auto& d) { d.checkpoints[3].digests[1] ^= 1; }, "frame 239 (3 s in): blocks differ"},
-      // Frame 20 steers right from the middle; without [→] the ship is elsewhere.
-      {"a key", [](auto& d) { d.frames[20] ^= 0x40; }, "frame 59 (0 s in): score and ship"},
+      // Frame 20 steers right from the middle: without [→] the ship fires from elsewhere.
+      {"a key", [](auto& d) { d.frames[20] ^= 0x40; }, "frame 59 (0 s in): main armaments"},
       {"the start's reading",
        [](auto& d) { d.readings[0] -= 2'000'000'000; }, "frame 59 (0 s in): score and ship"},
       {"a reading missing", [](auto& d) { d.readings.pop_back(); }, "more often"},
@@ -499,3 +502,65 @@ TEST(Options, ReadTheCommandLine) {
 }
 
 }  // namespace
+
+// ---- The window's replay ------------------------------------------------------------------------
+
+// What happened in a replayed game, seen frame by frame from outside.
+class ReplayEvents final : public FrameObserver {
+ public:
+  explicit ReplayEvents(replay::ReplayPlayback& playback) : playback_(playback) {}
+  void KeysRead(std::array<std::uint8_t, kKeyCount>& keys) override {
+    playback_.KeysRead(keys);
+    swapKeys_ = (keys[kKeyZ] == 1 && !g_zWasHeld) || (keys[kKeyX] == 1 && !g_xWasHeld);
+    before_ = {g_mainArmament, g_subArmament, g_mainArmamentStock, g_subArmamentStock};
+    scoreBefore_ = g_score;
+  }
+  void StepsDone() override {
+    playback_.StepsDone();
+    const std::array<std::int32_t, 4> after = {g_mainArmament, g_subArmament, g_mainArmamentStock,
+                                                g_subArmamentStock};
+    if (after != before_) ++(swapKeys_ && g_playing ? swaps : pickups);
+    if (g_clearAllTaken == 1) ++clearAlls;
+    if (g_playing && g_score < scoreBefore_) ++penalties;
+  }
+  int pickups = 0;
+  int swaps = 0;
+  int clearAlls = 0;
+  int penalties = 0;
+
+ private:
+  replay::ReplayPlayback& playback_;
+  bool swapKeys_ = false;
+  std::array<std::int32_t, 4> before_{};
+  std::int64_t scoreBefore_ = 0;
+};
+
+TEST(WindowReplay, HoldsPickupsSwapsAClearAllAndAContactPenalty) {
+  const fs::path file = SourcePath("tests/data/replays/window.replay");
+  replay::ReplayData data = Load(file);
+  platform::InstallHeadlessDevice();
+  KitSetScreenMode(640, 480, 32, 60);
+  ASSERT_EQ(KitInit(), 0);
+  ResetGameState();
+  g_mainArmaments.clear();
+  g_subArmaments.clear();
+  BuildWorld(WorldModels::kNone);
+  replay::ReplayPlayback playback(std::move(data), replay::OnMismatch::kStop);
+  std::string error;
+  ASSERT_TRUE(playback.Begin(&error)) << error;
+  ReplayEvents events(playback);
+  while (!playback.Finished()) RunGameFrame(kNoModel, &events);
+  EXPECT_EQ(playback.Mismatch(), "");
+  EXPECT_GT(events.pickups, 0);
+  EXPECT_GT(events.swaps, 0);
+  EXPECT_GT(events.clearAlls, 0);
+  EXPECT_GT(events.penalties, 0);
+  std::printf("[ window replay ] %d pickups, %d swaps, %d clear-alls, %d contact penalties\n",
+              events.pickups, events.swaps, events.clearAlls, events.penalties);
+  g_mainArmaments.clear();
+  g_subArmaments.clear();
+  g_blocks.reset();
+  g_debris.reset();
+  g_armedBlocks.reset();
+  ResetGameState();
+}

@@ -1,0 +1,60 @@
+// Fuzz target for replay files: any bytes must be refused with a reason or played without a
+// fault. The last four bytes are replaced by the checksum of the rest, so that the mutations
+// reach the parser behind the checksum; a file that decodes has its start state restored and its
+// first frames played in a headless world (a hostile start state must not drive the rules into
+// a fault either).
+#include <algorithm>
+#include <cstddef>
+#include <cstdint>
+#include <span>
+#include <string>
+#include <vector>
+
+#include "app/entry_point.h"
+#include "app/frame_loop.h"
+#include "app/replay/bytes.h"
+#include "app/replay/playback.h"
+#include "app/replay/replay_file.h"
+#include "platform/kit.h"
+#include "platform/kit_context.h"
+#include "play/game_state.h"
+
+namespace {
+
+constexpr std::size_t kFramesPlayed = 8;
+
+void BuildHeadlessWorldOnce() {
+  static const bool built = [] {
+    platform::InstallHeadlessDevice();
+    KitSetScreenMode(640, 480, 32, 60);
+    KitInit();
+    BuildWorld(WorldModels::kNone);
+    return true;
+  }();
+  (void)built;
+}
+
+}  // namespace
+
+extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
+  std::vector<std::uint8_t> bytes(data, data + size);
+  if (bytes.size() >= 4) {
+    const std::uint32_t crc = replay::Crc32(std::span(bytes).first(bytes.size() - 4));
+    for (int i = 0; i < 4; ++i) bytes[bytes.size() - 4 + i] = static_cast<std::uint8_t>(crc >> (8 * i));
+  }
+  replay::ReplayData replay;
+  std::string error;
+  if (!replay::DecodeReplay(bytes, &replay, &error)) {
+    if (error.empty()) __builtin_trap();  // a refusal must say why
+    return 0;
+  }
+  BuildHeadlessWorldOnce();
+  replay.frames.resize(std::min(replay.frames.size(), kFramesPlayed));
+  replay::ReplayPlayback playback(std::move(replay), replay::OnMismatch::kStop);
+  if (!playback.Begin(&error)) {
+    if (error.empty()) __builtin_trap();
+    return 0;
+  }
+  while (!playback.Finished()) RunGameFrame(kNoModel, &playback);
+  return 0;
+}
