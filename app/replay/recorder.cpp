@@ -2,7 +2,7 @@
 
 #include <cstdio>
 #include <ctime>
-#include <fstream>
+#include <memory>
 #include <system_error>
 #include <utility>
 
@@ -10,6 +10,7 @@
 #include "app/version.h"
 #include "platform/key_codes.h"
 #include "platform/kit_message.h"
+#include "platform/log_file.h"
 #include "platform/utf8_path.h"
 #include "play/game_state.h"
 
@@ -32,17 +33,15 @@ bool FolderTakesFiles(const std::filesystem::path& folder, std::string* error) {
     *error = "it is not a folder and cannot be made one";
     return false;
   }
+  // Opened as the replays will be: a name someone else prepared there is refused.
   const std::filesystem::path probe = folder / ".puchimeran-write-check";
-  {
-    std::ofstream out(probe, std::ios::binary | std::ios::trunc);
-    out << "ok";
-    out.close();
-    if (!out) {
-      std::filesystem::remove(probe, code);
-      *error = "no file can be written there";
-      return false;
-    }
+  std::string refusal;
+  std::unique_ptr<std::streambuf> out = platform::OpenSystemLogFile(probe, &refusal);
+  if (out == nullptr || out->sputn("ok", 2) != 2) {
+    *error = refusal.empty() ? "no file can be written there" : refusal;
+    return false;
   }
+  out.reset();
   std::filesystem::remove(probe, code);
   return true;
 }

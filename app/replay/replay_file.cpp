@@ -3,8 +3,10 @@
 #include <cstring>
 #include <fstream>
 #include <iterator>
+#include <memory>
 #include <system_error>
 
+#include "platform/log_file.h"
 #include "platform/utf8_path.h"
 #include "app/replay/bytes.h"
 
@@ -215,13 +217,17 @@ bool SaveReplayFile(const std::filesystem::path& file, const ReplayData& replay,
   std::filesystem::path part = file;
   part += ".part";
   {
-    std::ofstream out(part, std::ios::binary | std::ios::trunc);
-    out.write(reinterpret_cast<const char*>(bytes.data()), static_cast<std::streamsize>(bytes.size()));
-    out.close();
-    if (!out) {
-      std::error_code ignored;
-      std::filesystem::remove(part, ignored);
-      *error = Describe(file) + " cannot be written";
+    // Opened as the logs are: a name someone else prepared in the folder (a symbolic link to
+    // the player's files, a pipe, another user's file) is refused, not emptied.
+    std::string refusal;
+    const std::unique_ptr<std::streambuf> out = platform::OpenSystemLogFile(part, &refusal);
+    const auto size = static_cast<std::streamsize>(bytes.size());
+    if (out == nullptr || out->sputn(reinterpret_cast<const char*>(bytes.data()), size) != size) {
+      if (out != nullptr) {
+        std::error_code ignored;
+        std::filesystem::remove(part, ignored);
+      }
+      *error = Describe(file) + " cannot be written" + (refusal.empty() ? "" : " (" + refusal + ")");
       return false;
     }
   }

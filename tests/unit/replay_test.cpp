@@ -465,6 +465,22 @@ TEST(ReplayRecorder, SaysOnceThatAFolderCannotTakeReplaysAndPlaysOn) {
   EXPECT_EQ(err.find('\n'), err.size() - 1) << "one line: " << err;
 }
 
+#if !defined(_WIN32)
+TEST(ReplayFile, DoesNotWriteThroughANamePreparedInTheFolder) {
+  // Someone who may write into the record folder links the temporary name to the player's file.
+  TempFolder folder("puchimeran-planted");
+  const fs::path victim = folder.Path() / "precious.txt";
+  std::ofstream(victim) << "keep me";
+  fs::create_symlink(victim, folder.Path() / "game.replay.part");
+  std::string error;
+  EXPECT_FALSE(replay::SaveReplayFile(folder.Path() / "game.replay", SmallReplay(), &error));
+  EXPECT_NE(error.find("cannot be written"), std::string::npos) << error;
+  std::ifstream in(victim);
+  EXPECT_EQ(std::string(std::istreambuf_iterator<char>(in), {}), "keep me");
+  EXPECT_FALSE(fs::exists(folder.Path() / "game.replay"));
+}
+#endif
+
 // ---- The command line ---------------------------------------------------------------------------
 
 TEST(Options, ReadTheCommandLine) {

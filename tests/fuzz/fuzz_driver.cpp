@@ -2,7 +2,7 @@
 // the command line, for a bounded number of inputs and seconds. Exit status 0 when every input
 // was handled; a fault in the parser crashes the program (the target traps).
 //
-//   mqo_fuzz_driver [--inputs N] [--seconds S] seed.mqo...
+//   mqo_fuzz_driver / replay_fuzz_driver [--inputs N] [--seconds S] seed...
 #include <chrono>
 #include <cstdint>
 #include <cstdio>
@@ -107,14 +107,14 @@ int main(int argc, char** argv) {
     } else {
       std::ifstream in(argv[i], std::ios::binary);
       if (!in) {
-        std::fprintf(stderr, "mqo_fuzz_driver: cannot read seed %s\n", argv[i]);
+        std::fprintf(stderr, "%s: cannot read seed %s\n", argv[0], argv[i]);
         return 2;
       }
       seeds.emplace_back(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
     }
   }
   if (seeds.empty()) {
-    std::fprintf(stderr, "mqo_fuzz_driver: no seed files given\n");
+    std::fprintf(stderr, "%s: no seed files given\n", argv[0]);
     return 2;
   }
   Generator random(0x5eed2026);
@@ -131,6 +131,6 @@ int main(int argc, char** argv) {
     Mutate(text, random, seeds);
     LLVMFuzzerTestOneInput(reinterpret_cast<const std::uint8_t*>(text.data()), text.size());
   }
-  std::printf("mqo_fuzz_driver: %ld mutated inputs, no fault\n", done);
+  std::printf("%s: %ld mutated inputs, no fault\n", argv[0], done);
   return 0;
 }
