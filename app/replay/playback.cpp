@@ -2,6 +2,9 @@
 
 #include <utility>
 
+#include "app/clock.h"
+#include "platform/kit.h"
+
 #include "platform/kit_message.h"
 #include "play/game_state.h"
 #include "app/replay/bytes.h"
@@ -48,7 +51,25 @@ void ReplayPlayback::LoopStarting() {
 
 void ReplayPlayback::KeysRead(std::array<std::uint8_t, kKeyCount>& keys) {
   if (!begun_ || finished_) return;  // the player's own keys again
+  if (onMismatch_ == OnMismatch::kPlayOn) KeepRecordedPace();
   UnpackKeys(replay_.frames[frame_], keys);
+}
+
+void ReplayPlayback::KeepRecordedPace() {
+  // Each frame starts no sooner after the first than it did when it was recorded (the frame
+  // loop's own pacing keeps it no faster than 60 a second either). A pause longer than a
+  // quarter of a second is shortened, so the window keeps answering.
+  constexpr std::int64_t kLongestWaitNs = 250'000'000;
+  if (reading_ >= replay_.readings.size()) return;
+  const std::int64_t now = NowNs();
+  if (frame_ == 0) shownFromNs_ = now;
+  std::int64_t due = shownFromNs_ + (replay_.readings[reading_] - replay_.readings[0]);
+  if (due - now > kLongestWaitNs) {
+    shownFromNs_ -= due - now - kLongestWaitNs;
+    due = now + kLongestWaitNs;
+  }
+  for (std::int64_t t = now; t < due; t = NowNs()) KitSleepNs(due - t);
+}
 }
 
 std::int64_t ReplayPlayback::Reading(std::int64_t nowNs) {

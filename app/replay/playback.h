@@ -1,6 +1,7 @@
 // Plays a recorded game: puts its start state in place, hands the game the recorded keys and
 // clock readings frame by frame in place of the player's, and compares the game's state with the
-// recorded digests as it goes. The high score is left as it was before.
+// recorded digests as it goes. The high score is left as it was before. In the window the frames
+// keep the pace at which they were recorded.
 #pragma once
 
 #include <array>
@@ -44,6 +45,7 @@ class ReplayPlayback final : public FrameObserver, public ClockTap {
 
  private:
   void Check(std::size_t last);
+  void KeepRecordedPace();
   void Disagree(std::string what);
   void Stop();
 
@@ -55,6 +57,7 @@ class ReplayPlayback final : public FrameObserver, public ClockTap {
   bool begun_ = false;
   bool finished_ = false;
   std::int64_t highScore_ = 0;
+  std::int64_t shownFromNs_ = 0;  // when the first frame was shown, by NowNs
   std::string mismatch_;
   std::int64_t finalScore_ = 0;
   std::uint64_t finalDigest_ = 0;

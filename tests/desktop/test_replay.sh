@@ -1,6 +1,6 @@
 #!/usr/bin/env bash
-# A recorded game shown in the real window: --replay plays the committed window replay at its own
-# pace. The start prompt goes at once (the replay starts its game by itself); the arrows, Z and X
+# A recorded game shown in the real window: --replay plays the committed window replay at the pace
+# it was recorded. The start prompt goes at once (the replay starts its game by itself); the arrows, Z and X
 # pressed meanwhile do not reach the game (a key that did would make the replay disagree, which
 # the program says on standard error); when the recorded game ends the start prompt comes back
 # and the player's [C] starts a game of their own; the window's close box then ends the program
@@ -38,9 +38,11 @@ sleep 2
 screenshot "$window" replaying.png
 prompt_shown replaying.png && fail "the replay did not start its game: the start prompt is shown"
 
-# The player's keys meanwhile, until the start prompt is back (the recorded game lasted 90 s).
+# The player's keys meanwhile, until the start prompt is back. The recorded game lasted 90 s; it
+# is shown frame by frame, so on a machine slower than the one that recorded it it takes longer,
+# and the start prompt must not come back sooner.
 ended=
-while [ $((SECONDS - start)) -lt 110 ]; do
+while [ $((SECONDS - start)) -lt 500 ]; do
   press_key "$window" Left
   press_key "$window" z
   press_key "$window" x
@@ -48,6 +50,7 @@ while [ $((SECONDS - start)) -lt 110 ]; do
   if prompt_shown now.png; then ended=yes; break; fi
 done
 [ -n "$ended" ] || fail "the start prompt did not come back after the recorded game"
+[ $((SECONDS - start)) -ge 88 ] || fail "the recorded 90 s were shown in $((SECONDS - start)) s"
 echo "the replay ended after $((SECONDS - start)) s"
 if grep -q "disagrees" stderr.txt; then fail "the replay disagreed: $(cat stderr.txt)"; fi
 
