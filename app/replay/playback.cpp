@@ -70,7 +70,6 @@ void ReplayPlayback::KeepRecordedPace() {
   }
   for (std::int64_t t = now; t < due; t = NowNs()) KitSleepNs(due - t);
 }
-}
 
 std::int64_t ReplayPlayback::Reading(std::int64_t nowNs) {
   if (finished_) return nowNs;
