@@ -10,6 +10,8 @@ here=$(cd "$(dirname "$0")" && pwd)
 source "$here/lib.sh" "$@"  # sets binary and data
 close_tool=${X11_CLOSE:?set X11_CLOSE to the x11_close helper}
 replay=$(cd "$here/../data/replays" && pwd)/window.replay
+# A small screen: software OpenGL draws the 90 seconds at a good pace even on a busy machine.
+export XVFB_SIZE=800x600x24
 enter_window_test "$data"
 
 # The start prompt row as on a title screen made by a plain start (see test_full_game.sh).
