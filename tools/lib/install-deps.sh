@@ -1,8 +1,9 @@
 #!/usr/bin/env bash
 # Installs the Debian packages the game needs: `play` to build and run it, `test` for the test
 # suite and benchmarks as well, `windows` / `windows-test` for the Windows release and its tests,
-# `web` for the browser build, `arm64` for the Linux arm64 build, its tests and its package. Quick when everything is there already. Needs root to install;
-# without root it names what is missing and stops. Usage: install-deps.sh [MODE] (play when none)
+# `web` for the browser build, `arm64` for the Linux arm64 build, its tests and its package. Quick
+# when everything is there already. Needs root to install; without root it names what is missing
+# and stops. Usage: install-deps.sh [MODE] (play when none)
 set -euo pipefail
 
 play_packages=(
