@@ -80,7 +80,7 @@ install ok installed|arm64}"
 SH
 cat >"$stubs/dpkg" <<'SH'
 #!/bin/sh
-case "$1" in --print-architecture) echo amd64 ;; --print-foreign-architectures) echo arm64 ;; *) exit 1 ;; esac
+case "$1" in --print-architecture) echo amd64 ;; --print-foreign-architectures) echo "${FOREIGN_ARCHS-arm64}" ;; *) exit 1 ;; esac
 SH
 printf '#!/bin/sh\necho 1000\n' >"$stubs/id"
 chmod +x "$stubs"/*
@@ -112,6 +112,16 @@ for case in "${status_cases[@]}"; do
   failed=1
   sed 's/^/  | /' "$work/out" >&2
 done
+
+# A machine whose dpkg does not know arm64 yet: the command given to root adds it first.
+echo "libsdl2-dev|install ok installed|amd64" >"$work/rows"
+PATH=$stubs:$PATH STATUS_ROWS=$work/rows FOREIGN_ARCHS= bash "$install_deps" arm64 >"$work/out" 2>&1 || true
+if grep -qF "dpkg --add-architecture arm64 && apt-get update && apt-get install" "$work/out"; then
+  echo "ok: arm64 unknown to dpkg: the command adds it first"
+else
+  echo "FAIL: arm64 unknown to dpkg: $(cat "$work/out")" >&2
+  failed=1
+fi
 
 status=0
 bash "$install_deps" no-such-mode >"$work/out" 2>&1 || status=$?

@@ -127,9 +127,21 @@ if [ ${#missing[@]} -eq 0 ]; then
   exit 0
 fi
 
+# The arm64 libraries need dpkg to know the architecture; apt then reads the arm64 package lists
+# of the same sources.
+new_arch=
+if [[ " ${missing[*]} " == *":arm64 "* ]] && ! dpkg --print-foreign-architectures | grep -qx arm64; then
+  new_arch=arm64
+fi
+
 if [ "$(id -u)" -ne 0 ]; then
   echo "These Debian packages are missing: ${missing[*]}" >&2
-  echo "Install them as root:  apt-get install ${missing[*]}" >&2
+  if [ -n "$new_arch" ]; then
+    echo "Install them as root:  dpkg --add-architecture $new_arch && apt-get update &&" \
+      "apt-get install ${missing[*]}" >&2
+  else
+    echo "Install them as root:  apt-get install ${missing[*]}" >&2
+  fi
   exit 1
 fi
 
@@ -137,20 +149,17 @@ fi
 # fetched, unpacked and set up.
 echo "Installing ${#missing[@]} Debian packages for $mode: ${missing[*]}"
 export DEBIAN_FRONTEND=noninteractive
-# The arm64 libraries need dpkg to know the architecture; apt then reads the arm64 package lists
-# of the same sources. If apt-get update cannot have them (a mirror without arm64), the
+# If apt-get update cannot read the new architecture's lists (a mirror without arm64), the
 # architecture is taken out again and nothing else changes.
-added_arch=
-if [[ " ${packages[*]} " == *":arm64 "* ]] && ! dpkg --print-foreign-architectures | grep -qx arm64; then
-  dpkg --add-architecture arm64
-  added_arch=arm64
-  echo "Added the dpkg architecture arm64"
+if [ -n "$new_arch" ]; then
+  dpkg --add-architecture "$new_arch"
+  echo "Added the dpkg architecture $new_arch"
 fi
 echo "-- apt-get update (reading the package lists)"
 if ! apt-get -o DPkg::Lock::Timeout=900 update -q; then
-  if [ -n "$added_arch" ]; then
-    dpkg --remove-architecture "$added_arch"
-    echo "apt-get update failed with the architecture $added_arch added; it was taken out again" >&2
+  if [ -n "$new_arch" ]; then
+    dpkg --remove-architecture "$new_arch"
+    echo "apt-get update failed with the architecture $new_arch added; it was taken out again" >&2
   fi
   exit 1
 fi
