@@ -36,7 +36,10 @@ echo "== configuring $build (Release for $arch, prefix /usr, the program in /usr
 # The compiler and linker flags Debian builds its packages with (stack protector, fortified
 # string functions, position-independent code, relocations read-only and bound at start), for
 # the architecture built for.
-eval "$(DEB_BUILD_MAINT_OPTIONS=hardening=+all dpkg-buildflags --export=sh)"
+# dpkg-buildflags maps the folder it runs in to "." in the debugging information
+# (-ffile-prefix-map): run from the source folder, the flags are the same from wherever this
+# script is started, so a second run does not build everything again.
+eval "$(cd "$top" && DEB_BUILD_MAINT_OPTIONS=hardening=+all dpkg-buildflags --export=sh)"
 # Debian keeps the programs of its games in /usr/games (the data stays in /usr/share/puchimeran).
 cmake -S "$top" -B "$build" "${cross[@]}" -DCMAKE_BUILD_TYPE=Release -DCMAKE_INSTALL_PREFIX=/usr \
   -DCMAKE_INSTALL_BINDIR=games -DPUCHIMERAN_TESTS=OFF -DPUCHIMERAN_BENCH=OFF \
