@@ -5,19 +5,47 @@
 # looks it over (errors fail the script). Needs the packages of `tools/lib/install-deps.sh test`.
 #   apt-get install ./build-package/puchimeran_<version>_amd64.deb    installs it
 #   apt-get remove puchimeran                                         removes it again
+# With --arch arm64 it cross-builds the package for Linux arm64 (64-bit ARM) instead, in
+# build-package-arm64/, against Debian's arm64 libraries (installed when missing, as root, by
+# `tools/lib/install-deps.sh arm64`; see platform/linux/aarch64-linux-gnu.cmake).
 set -euo pipefail
 top=$(cd "$(dirname "$0")/.." && pwd)
-build="$top/build-package"
+native=$(dpkg --print-architecture)
+arch=$native
+case "${1:-}" in
+  "") ;;
+  --arch) arch=${2:?"--arch needs an architecture: $native or arm64"} ;;
+  *) echo "package-deb.sh: unknown argument '$1' (usage: package-deb.sh [--arch $native|arm64])" >&2; exit 2 ;;
+esac
+cross=()
+if [ "$arch" = "$native" ]; then
+  build="$top/build-package"
+elif [ "$arch" = arm64 ]; then
+  build="$top/build-package-arm64"
+  bash "$top/tools/lib/install-deps.sh" arm64
+  cross=(-DCMAKE_TOOLCHAIN_FILE="$top/platform/linux/aarch64-linux-gnu.cmake")
+  # dpkg-buildflags and dpkg-shlibdeps (run by CPack) work for the architecture named here:
+  # Debian's flags for arm64, and the arm64 libraries with their symbols files.
+  export DEB_HOST_ARCH=arm64
+else
+  echo "package-deb.sh: no cross build for '$arch' (this machine is $native; arm64 can be cross-built)" >&2
+  exit 2
+fi
 
-echo "== configuring $build (Release, prefix /usr, the program in /usr/games)"
+echo "== configuring $build (Release for $arch, prefix /usr, the program in /usr/games)"
 # The compiler and linker flags Debian builds its packages with (stack protector, fortified
-# string functions, position-independent code, relocations read-only and bound at start).
-eval "$(DEB_BUILD_MAINT_OPTIONS=hardening=+all dpkg-buildflags --export=sh)"
+# string functions, position-independent code, relocations read-only and bound at start), for
+# the architecture built for.
+# dpkg-buildflags maps the folder it runs in to "." in the debugging information
+# (-ffile-prefix-map): run from the source folder, the flags are the same from wherever this
+# script is started, so a second run does not build everything again.
+eval "$(cd "$top" && DEB_BUILD_MAINT_OPTIONS=hardening=+all dpkg-buildflags --export=sh)"
 # Debian keeps the programs of its games in /usr/games (the data stays in /usr/share/puchimeran).
-cmake -S "$top" -B "$build" -DCMAKE_BUILD_TYPE=Release -DCMAKE_INSTALL_PREFIX=/usr \
+cmake -S "$top" -B "$build" "${cross[@]}" -DCMAKE_BUILD_TYPE=Release -DCMAKE_INSTALL_PREFIX=/usr \
   -DCMAKE_INSTALL_BINDIR=games -DPUCHIMERAN_TESTS=OFF -DPUCHIMERAN_BENCH=OFF \
-  -DPUCHIMERAN_DEBIAN_PACKAGE=ON -DCMAKE_C_FLAGS="$CFLAGS $CPPFLAGS" \
-  -DCMAKE_CXX_FLAGS="$CXXFLAGS $CPPFLAGS" -DCMAKE_EXE_LINKER_FLAGS="$LDFLAGS" >/dev/null
+  -DPUCHIMERAN_DEBIAN_PACKAGE=ON -DCPACK_DEBIAN_PACKAGE_ARCHITECTURE="$arch" \
+  -DCMAKE_C_FLAGS="$CFLAGS $CPPFLAGS" -DCMAKE_CXX_FLAGS="$CXXFLAGS $CPPFLAGS" \
+  -DCMAKE_EXE_LINKER_FLAGS="$LDFLAGS" >/dev/null
 
 echo "== building the game"
 cmake --build "$build" -j "$(nproc)"
@@ -26,7 +54,7 @@ echo "== packing with CPack (dpkg-shlibdeps works out the dependencies)"
 # The music's file name is UTF-8, and CPack's archive writer reads names through the locale: in a
 # bare environment (no LANG) it cannot even find that file.
 (cd "$build" && LC_ALL=C.UTF-8 cpack -G DEB >/dev/null)
-package=$(ls -t "$build"/puchimeran_*.deb | head -n 1)
+package=$(ls -t "$build"/puchimeran_*_"$arch".deb | head -n 1)
 echo "package: $package ($(du -k "$package" | cut -f1) KiB)"
 dpkg-deb --field "$package" Package Version Architecture Depends Recommends
 

@@ -2,8 +2,9 @@
 # tools/lib/install-deps.sh's handling of the apt sources, on a private apt configuration
 # (APT_CONFIG: its own sources, lists and cache, local file: repositories, no network): a deb-src
 # entry is added in the form of its deb twin and kept only when apt-get update passes with it;
-# sources it cannot mirror change nothing; an unknown mode is refused. Needs root (the script
-# changes apt sources only as root); skipped otherwise.
+# sources it cannot mirror change nothing; a package counts as installed for the architecture it
+# needs (a library installed for two architectures among them); an unknown mode is refused. Needs
+# root (the script changes apt sources only as root); skipped otherwise.
 set -euo pipefail
 here=$(cd "$(dirname "$0")" && pwd)
 install_deps="$here/../../tools/lib/install-deps.sh"
@@ -63,6 +64,64 @@ CONF
   fi
   sed 's/^/  | /' "$work/out" >&2
 done
+
+# Which packages count as installed, with stand-ins for dpkg-query (each package installed for
+# amd64 and for arm64 unless a case's rows say otherwise), dpkg (an amd64 machine that knows
+# arm64) and id (not root, so the script names what is missing and stops before apt).
+stubs=$work/stubs
+mkdir -p "$stubs"
+cat >"$stubs/dpkg-query" <<'SH'
+#!/usr/bin/env bash
+# dpkg-query -W -f='${Status}|${Architecture}\n' NAME
+name=${!#}
+rows=$(grep "^$name|" "$STATUS_ROWS" | cut -d'|' -f2-)
+printf '%s\n' "${rows:-install ok installed|amd64
+install ok installed|arm64}"
+SH
+cat >"$stubs/dpkg" <<'SH'
+#!/bin/sh
+case "$1" in --print-architecture) echo amd64 ;; --print-foreign-architectures) echo "${FOREIGN_ARCHS-arm64}" ;; *) exit 1 ;; esac
+SH
+printf '#!/bin/sh\necho 1000\n' >"$stubs/id"
+chmod +x "$stubs"/*
+
+# name | mode | dpkg's row of a package that differs (package/status/architecture) | status |
+# what the output must hold | what it must not hold
+status_cases=(
+  "a library for both architectures is installed for each|arm64||0|Debian packages for arm64: all|missing"
+  "a library for the machine alone lacks its arm64 half|arm64|libsdl2-dev/install ok installed/amd64|1| libsdl2-dev:arm64|crossbuild"
+  "an architecture-independent package counts|arm64|crossbuild-essential-arm64/install ok installed/all|0|Debian packages for arm64: all|missing"
+  "configuration files left are not a package|arm64|qemu-user-static/deinstall ok config-files/amd64|1|missing: qemu-user-static|libsdl2"
+  "the arm64 half alone is not the machine's library|play|libsdl2-dev/install ok installed/arm64|1|missing: libsdl2-dev|libsdl2-ttf"
+)
+for case in "${status_cases[@]}"; do
+  IFS='|' read -r name mode row status expect refuse <<<"$case"
+  printf '%s' "${row:+$row$'\n'}" | tr / '|' >"$work/rows"
+  got=0
+  PATH=$stubs:$PATH STATUS_ROWS=$work/rows bash "$install_deps" "$mode" >"$work/out" 2>&1 || got=$?
+  if [ "$got" != "$status" ]; then
+    echo "FAIL: $name: status $got, expected $status" >&2
+  elif ! grep -qF -- "$expect" "$work/out"; then
+    echo "FAIL: $name: the output lacks \"$expect\"" >&2
+  elif grep -qF -- "$refuse" "$work/out"; then
+    echo "FAIL: $name: the output holds \"$refuse\"" >&2
+  else
+    echo "ok: $name"
+    continue
+  fi
+  failed=1
+  sed 's/^/  | /' "$work/out" >&2
+done
+
+# A machine whose dpkg does not know arm64 yet: the command given to root adds it first.
+echo "libsdl2-dev|install ok installed|amd64" >"$work/rows"
+PATH=$stubs:$PATH STATUS_ROWS=$work/rows FOREIGN_ARCHS= bash "$install_deps" arm64 >"$work/out" 2>&1 || true
+if grep -qF "dpkg --add-architecture arm64 && apt-get update && apt-get install" "$work/out"; then
+  echo "ok: arm64 unknown to dpkg: the command adds it first"
+else
+  echo "FAIL: arm64 unknown to dpkg: $(cat "$work/out")" >&2
+  failed=1
+fi
 
 status=0
 bash "$install_deps" no-such-mode >"$work/out" 2>&1 || status=$?

@@ -1,8 +1,9 @@
 #!/usr/bin/env bash
 # Installs the Debian packages the game needs: `play` to build and run it, `test` for the test
 # suite and benchmarks as well, `windows` / `windows-test` for the Windows release and its tests,
-# `web` for the browser build. Quick when everything is there already. Needs root to install;
-# without root it names what is missing and stops. Usage: install-deps.sh [MODE] (play when none)
+# `web` for the browser build, `arm64` for the Linux arm64 build, its tests and its package. Quick
+# when everything is there already. Needs root to install; without root it names what is missing
+# and stops. Usage: install-deps.sh [MODE] (play when none)
 set -euo pipefail
 
 play_packages=(
@@ -36,17 +37,29 @@ windows_test_packages=(wine wine64 unzip g++ libx11-dev xvfb xauth xdotool x11-u
 # are built from.
 web_packages=(emscripten fonttools dpkg-dev chromium)
 
+# The Linux arm64 build (tools/build-arm64.sh, tools/package-deb.sh --arch arm64): Debian's cross
+# compilers, qemu-user to run the arm64 programs in the tests, and the arm64 libraries installed
+# beside the machine's own (multiarch; the arm64 architecture is added to dpkg below). SDL2_mixer
+# is the one exception: its arm64 development package cannot always be installed beside the
+# machine's own, so the arm64 library comes with the machine's header (see
+# platform/linux/aarch64-linux-gnu.cmake). The package needs dpkg-dev, file and lintian.
+arm64_packages=(crossbuild-essential-arm64 qemu-user-static cmake pkg-config libglm-dev libsdl2-mixer-dev
+  fonts-ipafont-gothic dpkg-dev file lintian
+  libsdl2-dev:arm64 libsdl2-ttf-dev:arm64 libsdl2-image-dev:arm64 libepoxy-dev:arm64 libfontconfig-dev:arm64
+  libx11-dev:arm64 libgtest-dev:arm64 libgmock-dev:arm64 libsdl2-mixer-2.0-0:arm64)
+
 packages=("${play_packages[@]}")
 mode=${1:-play}
 case "$mode" in
   test) packages+=("${test_packages[@]}" "${linux_packages[@]}" "${windows_packages[@]}" "${windows_test_packages[@]}"
-        "${web_packages[@]}") ;;
+        "${web_packages[@]}" "${arm64_packages[@]}") ;;
   web) packages+=("${web_packages[@]}") ;;
+  arm64) packages=("${arm64_packages[@]}") ;;
   windows) packages=("${windows_packages[@]}") ;;
   windows-test) packages=("${windows_packages[@]}" "${windows_test_packages[@]}") ;;
   play) ;;
   *)
-    echo "install-deps.sh: unknown mode '$mode' (play, test, windows, windows-test or web)" >&2
+    echo "install-deps.sh: unknown mode '$mode' (play, test, windows, windows-test, web or arm64)" >&2
     exit 2 ;;
 esac
 
@@ -97,19 +110,38 @@ if [ $need_deb_src = 1 ] && ! grep -qsE '^[[:space:]]*(deb-src|Types:.*deb-src)'
   echo "Added deb-src entries: ${added[*]}"
 fi
 
+# A package counts as installed for the architecture it names (libsdl2-dev:arm64), else for the
+# machine's own or for all; a library installed for both (libsdl2-dev and libsdl2-dev:arm64) is
+# listed once for each.
+native_arch=$(dpkg --print-architecture)
 missing=()
 for package in "${packages[@]}"; do
-  status=$(dpkg-query -W -f='${Status}' "$package" 2>/dev/null || true)
-  [ "$status" = "install ok installed" ] || missing+=("$package")
+  name=${package%%:*}
+  arch=${package#"$name"}
+  arch=${arch#:}
+  dpkg-query -W -f='${Status}|${Architecture}\n' "$name" 2>/dev/null |
+    grep -xE "install ok installed\|(${arch:-$native_arch}|all)" >/dev/null || missing+=("$package")
 done
 if [ ${#missing[@]} -eq 0 ]; then
   echo "Debian packages for $mode: all ${#packages[@]} installed"
   exit 0
 fi
 
+# The arm64 libraries need dpkg to know the architecture; apt then reads the arm64 package lists
+# of the same sources.
+new_arch=
+if [[ " ${missing[*]} " == *":arm64 "* ]] && ! dpkg --print-foreign-architectures | grep -qx arm64; then
+  new_arch=arm64
+fi
+
 if [ "$(id -u)" -ne 0 ]; then
   echo "These Debian packages are missing: ${missing[*]}" >&2
-  echo "Install them as root:  apt-get install ${missing[*]}" >&2
+  if [ -n "$new_arch" ]; then
+    echo "Install them as root:  dpkg --add-architecture $new_arch && apt-get update &&" \
+      "apt-get install ${missing[*]}" >&2
+  else
+    echo "Install them as root:  apt-get install ${missing[*]}" >&2
+  fi
   exit 1
 fi
 
@@ -117,8 +149,20 @@ fi
 # fetched, unpacked and set up.
 echo "Installing ${#missing[@]} Debian packages for $mode: ${missing[*]}"
 export DEBIAN_FRONTEND=noninteractive
+# If apt-get update cannot read the new architecture's lists (a mirror without arm64), the
+# architecture is taken out again and nothing else changes.
+if [ -n "$new_arch" ]; then
+  dpkg --add-architecture "$new_arch"
+  echo "Added the dpkg architecture $new_arch"
+fi
 echo "-- apt-get update (reading the package lists)"
-apt-get -o DPkg::Lock::Timeout=900 update -q
+if ! apt-get -o DPkg::Lock::Timeout=900 update -q; then
+  if [ -n "$new_arch" ]; then
+    dpkg --remove-architecture "$new_arch"
+    echo "apt-get update failed with the architecture $new_arch added; it was taken out again" >&2
+  fi
+  exit 1
+fi
 echo "-- apt-get install (download, unpack, set up)"
 apt-get -o DPkg::Lock::Timeout=900 -o Dpkg::Progress-Fancy=0 install -y -q --no-install-recommends \
   "${missing[@]}"
