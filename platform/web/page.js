@@ -240,6 +240,7 @@ var puchimeranTouch = {
   stick: null,   // {id, baseX, baseY, x, y} while a thumb is on the stick
   buttons: {},   // touch id -> button element
   taps: {},      // touch id -> {x, y, time}: a touch that may yet be a tap
+  read: [],      // what the game read in its last frames
 };
 var kStickReach = 48;      // CSS pixels from the stick's centre to its rim
 var kStickDeadZone = 14;   // CSS pixels the thumb moves before it steers
@@ -248,6 +249,9 @@ var kTapMs = 350;
 Module['touchKeys'] = function () {
   var keys = puchimeranTouch.held | puchimeranTouch.pressed;
   puchimeranTouch.pressed = 0;
+  // The last keys the game read, for the page test.
+  puchimeranTouch.read.push(keys);
+  if (puchimeranTouch.read.length > 120) puchimeranTouch.read.shift();
   return keys;
 };
 
