@@ -96,28 +96,35 @@ function puchimeranFetchBytes(path, counted) {
   });
 }
 
+// Every file is asked for at once, beside the program; the file system takes them once the
+// runtime is up (preRun), and the game starts when those it needs are in.
 function puchimeranFetch(file) {
   var path = file.path;
-  var dependency = 'fetch ' + path;
-  if (file.beforeTitle) addRunDependency(dependency);
   puchimeranLoad.fetching[path] = true;
-  return puchimeranFetchBytes(path, file.beforeTitle)
-    .then(function (bytes) {
-      FS.mkdirTree('/' + path.substring(0, path.lastIndexOf('/')));
-      FS.writeFile('/' + path, new Uint8Array(bytes));
-    })
-    .catch(function (why) {
-      puchimeranProblem(path + ' could not be loaded (' + why.message + ')');
+  // Settled either way at once, so that a failure is never an unhandled rejection.
+  var settled = puchimeranFetchBytes(path, file.beforeTitle).then(
+    function (bytes) { return { bytes: bytes }; }, function (why) { return { why: why }; });
+  return function stored() {
+    var dependency = 'fetch ' + path;
+    if (file.beforeTitle) addRunDependency(dependency);
+    settled.then(function (result) {
+      if (result.bytes) {
+        FS.mkdirTree('/' + path.substring(0, path.lastIndexOf('/')));
+        FS.writeFile('/' + path, new Uint8Array(result.bytes));
+        return;
+      }
+      puchimeranProblem(path + ' could not be loaded (' + result.why.message + ')');
       // A model or the font that is missing is named by the game itself when it reads it.
       if (/\.(mqo|ttf)$/.test(path)) return;
       console.error('puchimeran: ' + path + ' could not be loaded from the server (' +
-                    why.message + '); the game goes on without it');
-    })
-    .finally(function () {
+                    result.why.message + '); the game goes on without it');
+    }).finally(function () {
       delete puchimeranLoad.fetching[path];
       if (file.beforeTitle) removeRunDependency(dependency);
     });
+  };
 }
+var puchimeranStores = puchimeranFiles.map(puchimeranFetch);
 
 // The web device asks whether the music it was told to play is still on its way.
 Module['stillFetching'] = function (path) {
@@ -138,9 +145,9 @@ Module['instantiateWasm'] = function (imports, receiveInstance) {
 };
 
 Module['preRun'] = (Module['preRun'] || []).concat([function () {
-  puchimeranShowProgress();
-  puchimeranFiles.forEach(puchimeranFetch);
+  puchimeranStores.forEach(function (store) { store(); });
 }]);
+puchimeranShowProgress();
 
 // The log lines reach standard output in Shift-JIS, as on the desktop; the console gets each
 // line decoded. Bytes arrive one at a time (signed), the line ends in CR LF.

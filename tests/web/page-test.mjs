@@ -128,7 +128,7 @@ class DevTools {
 
 // One tab: its console, and the commands the checks need.
 class Page {
-  static async open(browser, url, { withoutWebgl2 = false, phone = false, network = null } = {}) {
+  static async open(browser, url, { withoutWebgl2 = false, phone = false, network = null, quota = null } = {}) {
     const { targetId } = await browser.send('Target.createTarget', { url: 'about:blank' });
     const { sessionId } = await browser.send('Target.attachToTarget', { targetId, flatten: true });
     const page = new Page(browser, targetId, sessionId);
@@ -137,6 +137,9 @@ class Page {
     if (phone) {
       await page.turn('landscape');
       await page.send('Emulation.setTouchEmulationEnabled', { enabled: true, maxTouchPoints: 5 });
+    }
+    if (quota !== null) {
+      await page.send('Storage.overrideQuotaForOrigin', { origin: new URL(url).origin, quotaSize: quota });
     }
     if (network) {
       await page.send('Network.enable');
@@ -440,8 +443,16 @@ function shiftJis(text) {
   return execFileSync('iconv', ['-f', 'UTF-8', '-t', 'CP932'], { input: text });
 }
 
+// The console messages about offline play seen so far, waiting up to `timeoutMs` for the first.
+async function offlineMessages(page, timeoutMs) {
+  const seen = () => page.console.filter((entry) => entry.text.includes('offline play'));
+  for (let waited = 0; waited < timeoutMs && seen().length === 0; waited += 200) await sleep(200);
+  return seen();
+}
+
+// A browser whose storage refuses the site (a quota of 100 KB) plays online, with one message.
 async function playCase(browser, url, checks) {
-  const page = await Page.open(browser, url);
+  const page = await Page.open(browser, url, { quota: 100_000 });
   try {
     await page.waitForLog(kMessages[4]);
     await sleep(2500);  // past the start-up, so that the frame periods below are the title's
@@ -477,6 +488,9 @@ async function playCase(browser, url, checks) {
     checks.expect('問題発生ログ.txt is empty', problems === 0, `${problems} bytes`);
     const errors = page.console.filter((entry) => entry.type === 'error' || entry.type === 'exception');
     checks.expect('no errors in the console', errors.length === 0, errors.map((entry) => entry.text).join(' | '));
+    const refused = await offlineMessages(page, 30_000);
+    checks.expect('storage refused: one console message, online play', refused.length === 1 &&
+                  /refused the storage/.test(refused[0].text), refused.map((entry) => entry.text).join(' | '));
     if (checks.failures.length) console.log(`  console:\n${page.consoleText()}`);
   } finally {
     await page.close();
@@ -651,7 +665,8 @@ async function phoneCase(browser, url, checks) {
     // Offline: the service worker is active and holds every file; with the network off the page
     // comes back and plays.
     const worker = await page.evaluate(`Promise.race([
-      navigator.serviceWorker.ready.then((r) => r.active.state),
+      navigator.serviceWorker.ready.then((r) => r.active.state === 'activated' ? 'activated' :
+        new Promise((resolve) => r.active.addEventListener('statechange', () => resolve(r.active.state)))),
       new Promise((resolve) => setTimeout(() => resolve('not ready in 60 s'), 60000))])`);
     checks.expect('the service worker is active after the first load', worker === 'activated', worker);
     const kept = await page.evaluate(`caches.keys().then(async (names) => Promise.all(names.map(async (name) =>
