@@ -96,14 +96,22 @@ function puchimeranFetchBytes(path, counted) {
   });
 }
 
-// Every file is asked for at once, beside the program; the file system takes them once the
-// runtime is up (preRun), and the game starts when those it needs are in.
+// The files the title needs are asked for at once, beside the program; the music after them, so
+// that on a slow connection it takes none of their bandwidth. The file system takes each once
+// the runtime is up (preRun), and the game starts when those it needs are in.
+var puchimeranProgramIn;
+var puchimeranProgramFetched = new Promise(function (resolve) { puchimeranProgramIn = resolve; });
+var puchimeranTitleFiles = [puchimeranProgramFetched];
+
 function puchimeranFetch(file) {
   var path = file.path;
   puchimeranLoad.fetching[path] = true;
+  var fetched = file.beforeTitle ? puchimeranFetchBytes(path, true) :
+    Promise.all(puchimeranTitleFiles).then(function () { return puchimeranFetchBytes(path, false); });
   // Settled either way at once, so that a failure is never an unhandled rejection.
-  var settled = puchimeranFetchBytes(path, file.beforeTitle).then(
+  var settled = fetched.then(
     function (bytes) { return { bytes: bytes }; }, function (why) { return { why: why }; });
+  if (file.beforeTitle) puchimeranTitleFiles.push(settled);
   return function stored() {
     var dependency = 'fetch ' + path;
     if (file.beforeTitle) addRunDependency(dependency);
@@ -134,7 +142,9 @@ Module['stillFetching'] = function (path) {
 // The program itself, fetched here rather than by the runtime so that its bytes count in the
 // progress bar.
 Module['instantiateWasm'] = function (imports, receiveInstance) {
-  puchimeranFetchBytes('puchimeran.wasm', true)
+  var fetched = puchimeranFetchBytes('puchimeran.wasm', true);
+  fetched.then(puchimeranProgramIn, puchimeranProgramIn);
+  fetched
     .then(function (bytes) { return WebAssembly.instantiate(bytes, imports); })
     .then(function (result) { receiveInstance(result.instance, result.module); })
     .catch(function (why) {
