@@ -3,9 +3,10 @@
 //   node tests/web/page-test.mjs SITE_FOLDER
 // Serves the site on 127.0.0.1 and checks, each in a fresh page:
 //   play          the title screen, a game started with [C], log lines 1, 2, 3 and 5 in the
-//                 console in order, and the same Shift-JIS bytes in the page's log file;
-//   missing model the server without the block model: one console message naming it, the title
-//                 screen as usual;
+//                 console in order, and the same Shift-JIS bytes in the page's log file; a
+//                 storage quota too small for the offline cache: one console message;
+//   missing model the server without the block model: one console message naming it, the page
+//                 naming it in words, the title screen as usual;
 //   no WebGL2     a browser that offers no WebGL2: the page says so in words, and the log
 //                 reports the failed start;
 //   phone         a phone's screen (landscape 844 x 390, device scale 3, touch): no touch
