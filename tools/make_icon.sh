@@ -2,12 +2,15 @@
 # Draws the game's icon: the ship seen from above, nose up, in its own colours (pale hull, cyan
 # cockpit, red wings, orange engine glow) on the playfield's dark blue, with a stone block ahead
 # in the next lane. Writes platform/linux/package/icons/puchimeran.svg and renders it to PNG in the
-# sizes desktops look for (rsvg-convert, from librsvg2-bin). Run it again after changing the
-# drawing; the files are checked in so the build needs neither tool.
+# sizes desktops look for (rsvg-convert, from librsvg2-bin), and the web page's icons into
+# platform/web/icons/: 192 and 512 pixels, and a maskable 512 whose dark blue fills the whole
+# square with the drawing inside the middle 80 % that any mask shape keeps. Run it again after
+# changing the drawing; the files are checked in so the build needs neither tool.
 set -euo pipefail
 top=$(cd "$(dirname "$0")/.." && pwd)
 out="$top/platform/linux/package/icons"
-mkdir -p "$out"
+web="$top/platform/web/icons"
+mkdir -p "$out" "$web"
 
 cat >"$out/puchimeran.svg" <<'SVG'
 <?xml version="1.0" encoding="UTF-8"?>
@@ -53,4 +56,23 @@ SVG
 for size in 16 22 24 32 48 64 128 256; do
   rsvg-convert -w "$size" -h "$size" "$out/puchimeran.svg" -o "$out/puchimeran-$size.png"
 done
-echo "icons written to $out"
+for size in 192 512; do
+  rsvg-convert -w "$size" -h "$size" "$out/puchimeran.svg" -o "$web/puchimeran-$size.png"
+done
+
+# The maskable icon: the same drawing without its rounded square, shrunk into the safe middle of
+# a full dark blue square.
+drawing=$(sed -e '1,2d' -e '/<rect /d' -e '$d' "$out/puchimeran.svg")
+maskable=$(mktemp --suffix=.svg)
+trap 'rm -f "$maskable"' EXIT
+{
+  echo '<svg xmlns="http://www.w3.org/2000/svg" width="256" height="256" viewBox="0 0 256 256">'
+  echo "$drawing" | sed -n '/<defs>/,/<\/defs>/p'
+  echo '  <rect width="256" height="256" fill="url(#field)"/>'
+  echo '  <g transform="translate(128 128) scale(0.72) translate(-128 -128)">'
+  echo "$drawing" | sed '/<defs>/,/<\/defs>/d'
+  echo '  </g>'
+  echo '</svg>'
+} >"$maskable"
+rsvg-convert -w 512 -h 512 "$maskable" -o "$web/puchimeran-maskable-512.png"
+echo "icons written to $out and $web"

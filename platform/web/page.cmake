@@ -13,7 +13,8 @@
 # SDL_HINT_EMSCRIPTEN_ASYNCIFY hint) and listed in asyncify_remove.json. The lists keep the cost
 # of asyncify to some 20 KB of WebAssembly where instrumenting every indirect call costs 740 KB.
 # The page's files are fetched by platform/web/page.js one by one, so a file missing on the
-# server is named in the console and the game goes on without it.
+# server is named on the page and in the console and the game goes on without it; page.js fetches
+# the program too (Module.instantiateWasm), for the progress bar.
 set(WEB_DIR ${CMAKE_SOURCE_DIR}/platform/web)
 target_link_options(puchimeran PRIVATE
   -sMIN_WEBGL_VERSION=2 -sMAX_WEBGL_VERSION=2 -sFULL_ES3=1
@@ -28,9 +29,14 @@ target_link_options(puchimeran PRIVATE
 set_property(TARGET puchimeran APPEND PROPERTY LINK_DEPENDS
   ${WEB_DIR}/shell.html ${WEB_DIR}/page.js ${WEB_DIR}/library_funcs.json
   ${WEB_DIR}/asyncify_add.json ${WEB_DIR}/asyncify_remove.json)
+# The web app manifest, its icons (made by tools/make_icon.sh) and the service worker that keeps
+# the site for offline play; site.cmake writes the file list and the cache's name into sw.js.
+file(GLOB WEB_ICONS CONFIGURE_DEPENDS ${WEB_DIR}/icons/*.png)
+set(WEB_INSTALLABLE ${WEB_DIR}/manifest.webmanifest ${WEB_DIR}/sw.js ${WEB_DIR}/site.cmake ${WEB_ICONS})
 
-# The site: the page, its program, the models, the music and the font. It is put together beside
-# its place and moved there whole, so a failed step leaves the last good site.
+# The site: the page, its program, the models, the music, the font, the manifest with its icons
+# and the service worker. It is put together beside its place and moved there whole, so a failed
+# step leaves the last good site.
 set(PUCHIMERAN_WEB_SITE ${CMAKE_BINARY_DIR}/site CACHE PATH "Folder the browser site is put in")
 set(PUCHIMERAN_WEB_FONT /usr/share/fonts/opentype/ipafont-gothic/ipag.ttf CACHE FILEPATH
     "The Gothic font the site's font is cut from")
@@ -60,17 +66,21 @@ set(SITE_NEW ${PUCHIMERAN_WEB_SITE}.new)
 add_custom_command(
   OUTPUT ${PUCHIMERAN_WEB_SITE}/index.html
   COMMAND ${CMAKE_COMMAND} -E rm -rf ${SITE_NEW}
-  COMMAND ${CMAKE_COMMAND} -E make_directory ${SITE_NEW}/data/model ${SITE_NEW}/fonts
+  COMMAND ${CMAKE_COMMAND} -E make_directory ${SITE_NEW}/data/model ${SITE_NEW}/fonts ${SITE_NEW}/icons
   COMMAND ${CMAKE_COMMAND} -E copy $<TARGET_FILE:puchimeran> ${SITE_NEW}/index.html
   COMMAND ${CMAKE_COMMAND} -E copy $<TARGET_FILE_DIR:puchimeran>/puchimeran.js
           $<TARGET_FILE_DIR:puchimeran>/puchimeran.wasm ${SITE_NEW}
   COMMAND ${CMAKE_COMMAND} -E copy ${WEB_MODELS} ${SITE_NEW}/data/model
   COMMAND ${CMAKE_COMMAND} -E copy ${WEB_MUSIC} ${SITE_NEW}/data
   COMMAND ${CMAKE_COMMAND} -E copy ${WEB_FONT_DIR}/gothic.ttf ${SITE_NEW}/fonts
+  COMMAND ${CMAKE_COMMAND} -E copy ${WEB_DIR}/manifest.webmanifest ${SITE_NEW}
+  COMMAND ${CMAKE_COMMAND} -E copy ${WEB_ICONS} ${SITE_NEW}/icons
+  COMMAND ${CMAKE_COMMAND} -DSITE=${SITE_NEW} -DVERSION=${PROJECT_VERSION}
+          -DTEMPLATE=${WEB_DIR}/sw.js -P ${WEB_DIR}/site.cmake
   COMMAND ${CMAKE_COMMAND} -E rm -rf ${PUCHIMERAN_WEB_SITE}
   COMMAND ${CMAKE_COMMAND} -E rename ${SITE_NEW} ${PUCHIMERAN_WEB_SITE}
   COMMAND ${CMAKE_COMMAND} -E touch ${PUCHIMERAN_WEB_SITE}/index.html
-  DEPENDS puchimeran ${WEB_MODELS} ${WEB_MUSIC} ${WEB_FONT_DIR}/gothic.ttf
+  DEPENDS puchimeran ${WEB_MODELS} ${WEB_MUSIC} ${WEB_FONT_DIR}/gothic.ttf ${WEB_INSTALLABLE}
   COMMENT "Site in ${PUCHIMERAN_WEB_SITE}"
   VERBATIM)
 add_custom_target(site ALL DEPENDS ${PUCHIMERAN_WEB_SITE}/index.html)

@@ -3,11 +3,19 @@
 //   node tests/web/page-test.mjs SITE_FOLDER
 // Serves the site on 127.0.0.1 and checks, each in a fresh page:
 //   play          the title screen, a game started with [C], log lines 1, 2, 3 and 5 in the
-//                 console in order, and the same Shift-JIS bytes in the page's log file;
-//   missing model the server without the block model: one console message naming it, the title
-//                 screen as usual;
+//                 console in order, and the same Shift-JIS bytes in the page's log file; a
+//                 storage quota too small for the offline cache: one console message;
+//   missing model the server without the block model: one console message naming it, the page
+//                 naming it in words, the title screen as usual;
 //   no WebGL2     a browser that offers no WebGL2: the page says so in words, and the log
-//                 reports the failed start.
+//                 reports the failed start;
+//   phone         a phone's screen (landscape 844 x 390, device scale 3, touch): no touch
+//                 controls before the first touch, a tap on the title starts a game, the stick
+//                 steers the ship while a second finger holds Z, the page neither scrolls nor
+//                 zooms, portrait asks for the device to be turned, the manifest and its icons,
+//                 the service worker, and the game again with the network off.
+// `node page-test.mjs SITE --load-time` instead measures the time to the title at 1.6 Mbit/s and
+// 150 ms latency (a first visit, nothing cached).
 // Screenshots of the title and of the game are kept in $WEB_SHOTS when it names a folder.
 // Ends with a ctest-like summary line; the exit status is 0 only when every check passed.
 import { execFileSync, spawn } from 'node:child_process';
@@ -121,12 +129,24 @@ class DevTools {
 
 // One tab: its console, and the commands the checks need.
 class Page {
-  static async open(browser, url, { withoutWebgl2 = false } = {}) {
+  static async open(browser, url, { withoutWebgl2 = false, phone = false, network = null, quota = null } = {}) {
     const { targetId } = await browser.send('Target.createTarget', { url: 'about:blank' });
     const { sessionId } = await browser.send('Target.attachToTarget', { targetId, flatten: true });
     const page = new Page(browser, targetId, sessionId);
     await page.send('Runtime.enable');
     await page.send('Page.enable');
+    if (phone) {
+      await page.turn('landscape');
+      await page.send('Emulation.setTouchEmulationEnabled', { enabled: true, maxTouchPoints: 5 });
+    }
+    if (quota !== null) {
+      await page.send('Storage.overrideQuotaForOrigin', { origin: new URL(url).origin, quotaSize: quota });
+    }
+    if (network) {
+      await page.send('Network.enable');
+      await page.send('Network.setCacheDisabled', { cacheDisabled: true });
+      await page.send('Network.emulateNetworkConditions', network);
+    }
     // Each frame that is drawn clears the draw area's colour and depth once: the times of those
     // clears give the frame period (a frame unchanged from the one before is not drawn again).
     await page.send('Page.addScriptToEvaluateOnNewDocument', {
@@ -168,8 +188,25 @@ class Page {
     return this.browser.send(method, params, this.sessionId);
   }
 
+  // A phone's screen held sideways (844 x 390 CSS pixels) or upright, at device scale 3.
+  async turn(orientation) {
+    const landscape = orientation === 'landscape';
+    await this.send('Emulation.setDeviceMetricsOverride', {
+      width: landscape ? 844 : 390, height: landscape ? 390 : 844, deviceScaleFactor: 3, mobile: true,
+      screenOrientation: landscape ? { type: 'landscapePrimary', angle: 90 } : { type: 'portraitPrimary', angle: 0 },
+    });
+  }
+
+  // Fingers on the screen: [{id, x, y}] in CSS pixels; touchEnd with none lifts them all. A
+  // finger left out of a touchMove is lifted.
+  async touch(type, fingers = []) {
+    await this.send('Input.dispatchTouchEvent', {
+      type, touchPoints: fingers.map(({ id, x, y }) => ({ id, x, y, radiusX: 6, radiusY: 6, force: 1 })),
+    });
+  }
+
   async evaluate(expression) {
-    const { result, exceptionDetails } = await this.send('Runtime.evaluate', { expression, returnByValue: true });
+    const { result, exceptionDetails } = await this.send('Runtime.evaluate', { expression, returnByValue: true, awaitPromise: true });
     if (exceptionDetails) throw new Error(`${expression}: ${exceptionDetails.exception?.description ?? exceptionDetails.text}`);
     return result.value;
   }
@@ -336,6 +373,27 @@ class Picture {
     return n;
   }
 
+  // The pixels inside the draw-area rectangle for which `test(r, g, b)` holds: how many, and
+  // their mean x in draw-area units.
+  find(x, y, width, height, test) {
+    const { width: iw, height: ih, pixels } = this.image;
+    const x0 = Math.max(0, Math.round(this.left + x * this.scale));
+    const y0 = Math.max(0, Math.round(this.top + y * this.scale));
+    const x1 = Math.min(iw, Math.round(this.left + (x + width) * this.scale));
+    const y1 = Math.min(ih, Math.round(this.top + (y + height) * this.scale));
+    let n = 0, sum = 0;
+    for (let py = y0; py < y1; ++py) {
+      for (let px = x0; px < x1; ++px) {
+        const at = (py * iw + px) * 4;
+        if (test(pixels[at], pixels[at + 1], pixels[at + 2])) {
+          ++n;
+          sum += px;
+        }
+      }
+    }
+    return { n, x: n ? (sum / n - this.left) / this.scale : NaN };
+  }
+
   // A pixel count the desktop test expects at full size, scaled to this picture's size.
   scaled(count) {
     return Math.ceil(count * this.scale * this.scale);
@@ -386,8 +444,16 @@ function shiftJis(text) {
   return execFileSync('iconv', ['-f', 'UTF-8', '-t', 'CP932'], { input: text });
 }
 
+// The console messages about offline play seen so far, waiting up to `timeoutMs` for the first.
+async function offlineMessages(page, timeoutMs) {
+  const seen = () => page.console.filter((entry) => entry.text.includes('offline play'));
+  for (let waited = 0; waited < timeoutMs && seen().length === 0; waited += 200) await sleep(200);
+  return seen();
+}
+
+// A browser whose storage refuses the site (a quota of 100 KB) plays online, with one message.
 async function playCase(browser, url, checks) {
-  const page = await Page.open(browser, url);
+  const page = await Page.open(browser, url, { quota: 100_000 });
   try {
     await page.waitForLog(kMessages[4]);
     await sleep(2500);  // past the start-up, so that the frame periods below are the title's
@@ -423,6 +489,9 @@ async function playCase(browser, url, checks) {
     checks.expect('問題発生ログ.txt is empty', problems === 0, `${problems} bytes`);
     const errors = page.console.filter((entry) => entry.type === 'error' || entry.type === 'exception');
     checks.expect('no errors in the console', errors.length === 0, errors.map((entry) => entry.text).join(' | '));
+    const refused = await offlineMessages(page, 30_000);
+    checks.expect('storage refused: one console message, online play', refused.length === 1 &&
+                  /refused the storage/.test(refused[0].text), refused.map((entry) => entry.text).join(' | '));
     if (checks.failures.length) console.log(`  console:\n${page.consoleText()}`);
   } finally {
     await page.close();
@@ -435,9 +504,15 @@ async function missingModelCase(browser, url, checks) {
     await page.waitForLog(kMessages[4]);
     await sleep(1500);
     checkTitle(checks, await page.screenshot());
-    const named = page.console.filter((entry) => entry.text.includes('data/model/block.mqo'));
+    // (The site cannot be kept for offline play without the model either; that message is
+    // about offline play, not the game.)
+    const named = page.console.filter((entry) => entry.text.includes('data/model/block.mqo') &&
+                                                 !entry.text.includes('offline play'));
     checks.expect('one console message names the missing model', named.length === 1,
                   named.map((entry) => entry.text).join(' | '));
+    const words = await page.evaluate(`document.getElementById('problems').innerText`);
+    checks.expect('the page names the missing model in words',
+                  words.includes('data/model/block.mqo') && await shown(page, 'problems'), JSON.stringify(words));
     if (checks.failures.length) console.log(`  console:\n${page.consoleText()}`);
   } finally {
     await page.close();
@@ -462,6 +537,193 @@ async function noWebgl2Case(browser, url, checks) {
   }
 }
 
+// The ship's red wings, in the near part of the playfield: how many pixels and where.
+function shipWings(picture) {
+  const top = Math.round(picture.drawHeight * 0.6);
+  return picture.find(0, top, picture.drawWidth, picture.drawHeight - top,
+                      (r, g, b) => r > 140 && g >= 35 && g < 150 && b >= 35 && b < 150 && r - g > 70 && Math.abs(g - b) < 40);
+}
+
+// The centre of an element of the page, in CSS pixels.
+async function centreOf(page, id) {
+  return page.evaluate(`(() => {
+    const box = document.getElementById('${id}').getBoundingClientRect();
+    return { x: box.left + box.width / 2, y: box.top + box.height / 2 };
+  })()`);
+}
+
+const shown = (page, id) => page.evaluate(`getComputedStyle(document.getElementById('${id}')).display !== 'none'`);
+
+// The PNG's width and height from its header.
+function pngSize(bytes) {
+  return bytes.toString('latin1', 1, 4) === 'PNG' ? `${bytes.readUInt32BE(16)}x${bytes.readUInt32BE(20)}` : 'not a PNG';
+}
+
+async function phoneCase(browser, url, checks) {
+  const page = await Page.open(browser, url, { phone: true });
+  try {
+    await page.waitForLog(kMessages[4]);
+    await sleep(1500);
+    checks.expect('no touch controls before the first touch', !(await shown(page, 'touch')));
+    const title = await page.screenshot();
+    title.keep('phone-title');
+    checkTitle(checks, title);
+
+    // A tap on the picture in the title state starts a game.
+    await page.touch('touchStart', [{ id: 0, x: 422, y: 200 }]);
+    await page.touch('touchEnd');
+    await sleep(300);
+    checks.expect('touch controls after the first touch', await shown(page, 'touch'));
+    checks.expect('the key list gives way to the picture', !(await shown(page, 'about')));
+    await sleep(2000);
+    const playing = await page.screenshot();
+    playing.keep('phone-playing');
+    checks.atLeast('a tap started a game: remaining time row white', playing.count(0, 96, 260, 32, white), playing.scaled(200));
+    const sound = await page.evaluate(`Module.SDL2?.audioContext?.state ?? 'none'`);
+    checks.expect('sound running after the first touch', sound === 'running', sound);
+    const before = shipWings(playing);
+
+    // The stick: a thumb lands on the left and drags to the right.
+    const thumb = { id: 1, x: 110, y: 300 };
+    await page.touch('touchStart', [thumb]);
+    for (let step = 1; step <= 4; ++step) {
+      await sleep(30);
+      await page.touch('touchMove', [{ ...thumb, x: thumb.x + 20 * step }]);
+    }
+    const steering = { ...thumb, x: thumb.x + 80 };
+    await sleep(1200);
+    const moved = shipWings(await page.screenshot());
+    checks.expect('the stick dragged right moves the ship right',
+                  before.n > 20 && moved.n > 20 && moved.x > before.x + 20,
+                  `wing pixels ${before.n} at x ${before.x.toFixed(0)}, then ${moved.n} at x ${moved.x.toFixed(0)}`);
+
+    // A second finger on Z while the thumb still steers.
+    const z = await centreOf(page, 'button-z');
+    await page.evaluate('puchimeranTouch.read.length = 0');
+    await page.touch('touchStart', [steering, { id: 2, ...z }]);
+    await sleep(500);
+    const held = await page.evaluate(`document.getElementById('button-z').classList.contains('held')`);
+    const read = await page.evaluate('puchimeranTouch.read.slice()');
+    checks.expect('Z held by the second finger', held);
+    checks.expect('the game reads right and Z together', read.some((keys) => (keys & 8) && (keys & 32)),
+                  `keys read ${[...new Set(read)].join(', ')}`);
+    // The finger slides off Z: Z goes, the thumb steers on.
+    await page.touch('touchMove', [steering, { id: 2, x: z.x, y: z.y - 150 }]);
+    await sleep(200);
+    await page.evaluate('puchimeranTouch.read.length = 0');
+    await sleep(300);
+    const after = await page.evaluate('puchimeranTouch.read.slice()');
+    checks.expect('a finger sliding off Z lets it go, the thumb still steers',
+                  after.length > 0 && after.every((keys) => keys === 8), `keys read ${[...new Set(after)].join(', ')}`);
+    await page.touch('touchEnd');
+    await sleep(200);
+    checks.expect('lifting the fingers lets every key go', (await page.evaluate('puchimeranTouch.held')) === 0);
+    console.log(`  touch game frames: ${await page.framePeriodText(120)}`);
+
+    // Neither a drag nor a pinch moves or zooms the page.
+    await page.touch('touchStart', [{ id: 3, x: 600, y: 120 }]);
+    for (let step = 1; step <= 5; ++step) await page.touch('touchMove', [{ id: 3, x: 600 - 30 * step, y: 120 + 40 * step }]);
+    await page.touch('touchEnd');
+    await page.touch('touchStart', [{ id: 4, x: 380, y: 200 }, { id: 5, x: 460, y: 200 }]);
+    for (let step = 1; step <= 5; ++step) {
+      await page.touch('touchMove', [{ id: 4, x: 380 - 40 * step, y: 200 }, { id: 5, x: 460 + 40 * step, y: 200 }]);
+    }
+    await page.touch('touchEnd');
+    await sleep(300);
+    const view = await page.evaluate(`({ x: scrollX, y: scrollY, scale: visualViewport.scale,
+                                         left: visualViewport.offsetLeft, top: visualViewport.offsetTop })`);
+    checks.expect('no scrolling or zooming under a drag or a pinch',
+                  view.x === 0 && view.y === 0 && view.scale === 1 && view.left === 0 && view.top === 0, JSON.stringify(view));
+
+    // Held upright, the page asks for the device to be turned, and the game runs on.
+    checks.expect('no turn notice in landscape', !(await shown(page, 'turn')));
+    await page.turn('portrait');
+    await sleep(500);
+    const frames = await page.evaluate('window.frameTimes.length');
+    await sleep(500);
+    checks.expect('portrait shows the turn-the-device notice', await shown(page, 'turn'));
+    checks.expect('the game runs on in portrait', (await page.evaluate('window.frameTimes.length')) > frames);
+    await page.turn('landscape');
+
+    // Installable: the manifest as the browser reads it, and its icons.
+    const manifest = await page.send('Page.getAppManifest');
+    const errors = (manifest.errors ?? []).map((error) => error.message);
+    checks.expect('the manifest parses', manifest.data && errors.length === 0, errors.join(' | '));
+    const data = JSON.parse(manifest.data ?? '{}');
+    checks.expect('the manifest: name, short name, landscape, full screen, theme colour',
+                  data.name === 'ぷちめらん！' && data.short_name && data.orientation === 'landscape' &&
+                  ['fullscreen', 'standalone'].includes(data.display) && /^#/.test(data.theme_color ?? ''));
+    const icons = data.icons ?? [];
+    for (const icon of icons) {
+      const bytes = Buffer.from(await page.evaluate(`fetch(${JSON.stringify(icon.src)}).then(async (r) =>
+        r.ok ? Array.from(new Uint8Array(await r.arrayBuffer())) : [])`));
+      checks.expect(`icon ${icon.src} is a ${icon.sizes} PNG`, pngSize(bytes) === icon.sizes, pngSize(bytes));
+    }
+    checks.expect('icons at 192 and 512 pixels and a maskable one',
+                  ['192x192', '512x512'].every((size) => icons.some((icon) => icon.sizes === size)) &&
+                  icons.some((icon) => (icon.purpose ?? '').includes('maskable')));
+
+    // Offline: the service worker is active and holds every file; with the network off the page
+    // comes back and plays.
+    const worker = await page.evaluate(`Promise.race([
+      navigator.serviceWorker.ready.then((r) => r.active.state === 'activated' ? 'activated' :
+        new Promise((resolve) => r.active.addEventListener('statechange', () => resolve(r.active.state)))),
+      new Promise((resolve) => setTimeout(() => resolve('not ready in 60 s'), 60000))])`);
+    checks.expect('the service worker is active after the first load', worker === 'activated', worker);
+    const kept = await page.evaluate(`caches.keys().then(async (names) => Promise.all(names.map(async (name) =>
+      ({ name, files: (await (await caches.open(name)).keys()).map((r) => decodeURIComponent(new URL(r.url).pathname)) }))))`);
+    for (const { name, files } of kept) console.log(`  cache ${name}: ${files.sort().join(' ')}`);
+    const files = listSite(site);
+    checks.expect('one cache holds every file of the site', kept.length === 1 &&
+                  files.every((file) => file === 'sw.js' || kept[0].files.includes(`/${file}`)),
+                  `${kept.length} caches, site files ${files.length}`);
+    await page.send('Network.enable');
+    await page.send('Network.emulateNetworkConditions', { offline: true, latency: 0, downloadThroughput: -1, uploadThroughput: -1 });
+    page.console.length = 0;
+    await page.send('Page.reload');
+    await page.waitForLog(kMessages[4]);
+    await sleep(1500);
+    const offlineTitle = await page.screenshot();
+    offlineTitle.keep('phone-offline-title');
+    checks.atLeast('offline: the title screen', offlineTitle.count(0, 96, 340, 32, white), offlineTitle.scaled(300));
+    await page.touch('touchStart', [{ id: 6, x: 422, y: 200 }]);
+    await page.touch('touchEnd');
+    await sleep(2000);
+    const offlinePlaying = await page.screenshot();
+    checks.atLeast('offline: a tap starts a game', offlinePlaying.count(0, 96, 260, 32, white), offlinePlaying.scaled(200));
+    checks.expect('offline: the program came from the service worker',
+                  await page.evaluate(`performance.getEntriesByType('resource').some((e) => /puchimeran\.wasm$/.test(e.name) && e.workerStart > 0)`));
+    const problems = page.console.filter((entry) => entry.type === 'error' || entry.type === 'exception' || entry.type === 'warning');
+    checks.expect('offline: no errors in the console', problems.length === 0, problems.map((entry) => entry.text).join(' | '));
+    if (checks.failures.length) console.log(`  console:\n${page.consoleText()}`);
+  } finally {
+    await page.close();
+  }
+}
+
+// Every file of the site, relative to it.
+function listSite(top) {
+  return fs.readdirSync(top, { recursive: true, withFileTypes: true }).filter((entry) => entry.isFile())
+    .map((entry) => path.relative(top, path.join(entry.parentPath ?? entry.path, entry.name))).sort();
+}
+
+// The time from the start of the page to its first picture on a slow phone connection, on a
+// first visit (a fresh browser, no cache).
+async function loadTime(url) {
+  const browser = await launchChromium();
+  try {
+    const network = { offline: false, latency: 150, downloadThroughput: 1.6e6 / 8, uploadThroughput: 0.75e6 / 8 };
+    const page = await Page.open(browser, url, { phone: true, network });
+    await page.waitForLog(kMessages[4], 600_000);
+    for (let waited = 0; waited < 60_000 && !(await page.evaluate('window.frameTimes.length')); waited += 100) await sleep(100);
+    const title = await page.evaluate('window.frameTimes[0]');
+    console.log(`time to the title at 1.6 Mbit/s, 150 ms: ${(title / 1000).toFixed(2)} s`);
+    await page.close();
+  } finally {
+    await browser.close();
+  }
+}
+
 // --- Main ------------------------------------------------------------------------------------
 
 const site = process.argv[2];
@@ -469,14 +731,23 @@ if (!site || !fs.existsSync(path.join(site, 'index.html'))) {
   console.error('usage: node page-test.mjs SITE_FOLDER (with index.html)');
   process.exit(2);
 }
+if (process.argv[3] === '--load-time') {
+  const server = await serve(site);
+  await loadTime(`http://127.0.0.1:${server.address().port}/`);
+  server.close();
+  process.exit(0);
+}
 const full = await serve(site);
 const withoutModel = await serve(site, 0, ['data/model/block.mqo']);
+// The phone's site on an origin of its own, so that its service worker starts afresh.
+const phoneSite = await serve(site);
 const address = (server) => `http://127.0.0.1:${server.address().port}/`;
 const browser = await launchChromium();
 const cases = [
   ['play', (checks) => playCase(browser, address(full), checks)],
   ['missing model', (checks) => missingModelCase(browser, address(withoutModel), checks)],
   ['no WebGL2', (checks) => noWebgl2Case(browser, address(full), checks)],
+  ['phone', (checks) => phoneCase(browser, address(phoneSite), checks)],
 ];
 let failed = 0;
 try {
@@ -497,6 +768,7 @@ try {
   await browser.close();
   full.close();
   withoutModel.close();
+  phoneSite.close();
 }
 const passed = cases.length - failed;
 console.log(`${Math.floor((100 * passed) / cases.length)}% tests passed, ${failed} tests failed out of ${cases.length}`);

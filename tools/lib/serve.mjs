@@ -18,6 +18,9 @@ const kTypes = {
   '.wasm': 'application/wasm',
   '.mp3': 'audio/mpeg',
   '.ttf': 'font/ttf',
+  '.png': 'image/png',
+  '.webmanifest': 'application/manifest+json',
+  '.txt': 'text/plain; charset=utf-8',
 };
 
 // Opening never waits for a writer (a FIFO put in the site) and never follows a link put in
