@@ -5,9 +5,14 @@
 # looks it over (errors fail the script). Needs the packages of `tools/lib/install-deps.sh test`.
 #   apt-get install ./build-package/puchimeran_<version>_amd64.deb    installs it
 #   apt-get remove puchimeran                                         removes it again
+# The package is the same bytes on every build of the same commit: file times from
+# tools/lib/source-date.sh, no build folder in the program (see CMakeLists.txt).
 set -euo pipefail
 top=$(cd "$(dirname "$0")/.." && pwd)
 build="$top/build-package"
+cd "$top"
+SOURCE_DATE_EPOCH=$(bash "$top/tools/lib/source-date.sh")
+export SOURCE_DATE_EPOCH
 
 echo "== configuring $build (Release, prefix /usr, the program in /usr/games)"
 # The compiler and linker flags Debian builds its packages with (stack protector, fortified
