@@ -1,8 +1,8 @@
 #!/usr/bin/env bash
 # Installs the Debian packages the game needs: `play` to build and run it, `test` for the test
 # suite and benchmarks as well, `windows` / `windows-test` for the Windows release and its tests,
-# `web` for the browser build. Quick when everything is there already. Needs root to install;
-# without root it names what is missing and stops. Usage: install-deps.sh [MODE] (play when none)
+# `web` for the browser build, `release` for tools/release.sh. Quick when everything is there
+# already. Needs root to install; without root it names what is missing and stops. Usage: install-deps.sh [MODE] (play when none)
 set -euo pipefail
 
 play_packages=(
@@ -36,17 +36,22 @@ windows_test_packages=(wine wine64 unzip g++ libx11-dev xvfb xauth xdotool x11-u
 # are built from.
 web_packages=(emscripten fonttools dpkg-dev chromium)
 
+# A release (tools/release.sh): the Debian package, the Windows zip and the web site, from a
+# source archive made by git.
+release_packages=(git dpkg-dev file lintian emscripten fonttools)
+
 packages=("${play_packages[@]}")
 mode=${1:-play}
 case "$mode" in
   test) packages+=("${test_packages[@]}" "${linux_packages[@]}" "${windows_packages[@]}" "${windows_test_packages[@]}"
         "${web_packages[@]}") ;;
   web) packages+=("${web_packages[@]}") ;;
+  release) packages+=("${release_packages[@]}" "${windows_packages[@]}") ;;
   windows) packages=("${windows_packages[@]}") ;;
   windows-test) packages=("${windows_packages[@]}" "${windows_test_packages[@]}") ;;
   play) ;;
   *)
-    echo "install-deps.sh: unknown mode '$mode' (play, test, windows, windows-test or web)" >&2
+    echo "install-deps.sh: unknown mode '$mode' (play, test, windows, windows-test, web or release)" >&2
     exit 2 ;;
 esac
 
@@ -55,7 +60,7 @@ esac
 # options. The new files are made in a folder of their own and read by apt beside the existing
 # sources before they go into place; if apt-get update then fails, they are taken out again.
 need_deb_src=0
-case "$mode" in test | windows* | web) need_deb_src=1 ;; esac
+case "$mode" in test | windows* | web | release) need_deb_src=1 ;; esac
 eval "$(apt-config shell source_list Dir::Etc::SourceList/f source_parts Dir::Etc::SourceParts/d)"
 apt_sources=("$source_list" "$source_parts"*.list "$source_parts"*.sources)
 if [ $need_deb_src = 1 ] && ! grep -qsE '^[[:space:]]*(deb-src|Types:.*deb-src)' "${apt_sources[@]}"; then
