@@ -23,7 +23,7 @@ for tool in git tar gzip sha256sum; do
 done
 git -C "$top" rev-parse --verify -q HEAD >/dev/null 2>&1 ||
   fail "$top is not a git checkout with a commit: a release is made from a commit; nothing was built"
-changes=$(git -C "$top" status --porcelain --untracked-files=normal)
+changes=$(git -C "$top" status --porcelain --untracked-files=normal -- . ':!dist' ':!dist.partial')
 if [ -n "$changes" ]; then
   say "the tree has uncommitted changes, so the release would not be the commit's:"
   head -20 <<<"$changes" >&2

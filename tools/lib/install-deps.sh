@@ -2,7 +2,8 @@
 # Installs the Debian packages the game needs: `play` to build and run it, `test` for the test
 # suite and benchmarks as well, `windows` / `windows-test` for the Windows release and its tests,
 # `web` for the browser build, `release` for tools/release.sh. Quick when everything is there
-# already. Needs root to install; without root it names what is missing and stops. Usage: install-deps.sh [MODE] (play when none)
+# already. Needs root to install; without root it names what is missing and stops.
+# Usage: install-deps.sh [MODE] (play when none)
 set -euo pipefail
 
 play_packages=(
@@ -13,7 +14,7 @@ play_packages=(
 test_packages=(
   libgtest-dev libgmock-dev libbenchmark-dev
   xvfb xauth xdotool x11-utils imagemagick
-  clang libclang-rt-14-dev
+  clang libclang-rt-14-dev git
 )
 # Installing on Linux desktops: checking the desktop entry and metainfo, the Debian package
 # (CPack's dependency search uses dpkg-shlibdeps and file), lintian, remaking the icon, and a

@@ -12,15 +12,15 @@ import time
 import zipfile
 
 folder, target = sys.argv[1], sys.argv[2]
-top = sys.argv[3].strip("/") + "/" if len(sys.argv) > 3 else ""
+inside = sys.argv[3].strip("/") + "/" if len(sys.argv) > 3 else ""
 epoch = int(os.environ.get("SOURCE_DATE_EPOCH", "315532800"))
 # A zip's time reaches back to 1980 only.
 stamp = time.gmtime(max(epoch, 315532800))[:6]
 
 names = []
-for top, dirs, files in os.walk(folder):
+for place, _, files in os.walk(folder):
     for name in files:
-        names.append(os.path.relpath(os.path.join(top, name), folder))
+        names.append(os.path.relpath(os.path.join(place, name), folder))
 names.sort(key=lambda n: n.replace(os.sep, "/").encode("utf-8"))
 
 partial = target + ".partial"
@@ -30,7 +30,7 @@ with zipfile.ZipFile(partial, "w") as archive:
         if os.path.islink(path) or not os.path.isfile(path):
             sys.exit(f"make-zip: {path} is not a plain file")
         mode = 0o755 if os.stat(path).st_mode & 0o100 else 0o644
-        info = zipfile.ZipInfo(top + name.replace(os.sep, "/"), stamp)
+        info = zipfile.ZipInfo(inside + name.replace(os.sep, "/"), stamp)
         info.compress_type = zipfile.ZIP_DEFLATED
         info.create_system = 3  # Unix, so the mode below is read
         info.external_attr = (0o100000 | mode) << 16
