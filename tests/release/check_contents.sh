@@ -10,7 +10,11 @@ target=$2
 version=$3
 failed=0
 fail() { echo "FAIL: $*"; failed=1; }
-family() { fc-scan --format '%{family}' "$1"; }
+# A font's names (family, full, PostScript) through fontTools (Debian's fonttools).
+names() {
+  /usr/bin/python3 -c 'import sys; from fontTools.ttLib import TTFont
+n = TTFont(sys.argv[1])["name"]; print(*(n.getDebugName(i) for i in (1, 4, 6)), sep="|")' "$1"
+}
 
 work=$(mktemp -d)
 trap 'rm -rf "$work"' EXIT
@@ -21,7 +25,8 @@ case "$kind" in
     grep -q "(puchimeran) $version for Windows" "$root/README.txt" || fail "README.txt does not name version $version"
     licenses=(puchimeran.txt copyright.txt SDL2.txt SDL2_ttf.txt SDL2_mixer.txt SDL2_image.txt FreeType.txt
       libepoxy.txt IPAGothic.txt mingw-w64-runtime.txt gcc-runtime.txt debian-sources.txt)
-    [ "$(family "$root/fonts/ipag.ttf")" = IPAGothic ] || fail "fonts/ipag.ttf is not the unmodified IPAGothic"
+    [ "$(names "$root/fonts/ipag.ttf")" = "IPAGothic|IPAGothic|IPAGothic" ] ||
+      fail "fonts/ipag.ttf is not the unmodified IPAGothic"
     ;;
   site)
     root=$target
@@ -33,10 +38,9 @@ case "$kind" in
     for link in $(grep -o 'href="[^"]*"' "$root/licenses/index.html" | cut -d'"' -f2); do
       [ -s "$root/licenses/$link" ] || fail "licenses/index.html links to $link, which is not there"
     done
-    name=$(family "$root/fonts/gothic.ttf")
-    [ "$name" = "Puchimeran Gothic Subset" ] || fail "the page's cut-down font is named '$name'"
-    fc-scan --format '%{fullname}%{postscriptname}' "$root/fonts/gothic.ttf" | grep -q IPAGothic &&
-      fail "the page's cut-down font still carries IPAGothic's name"
+    name=$(names "$root/fonts/gothic.ttf")
+    [ "$name" = "Puchimeran Gothic Subset|Puchimeran Gothic Subset|PuchimeranGothicSubset" ] ||
+      fail "the page's cut-down font is named '$name', not as a font of its own"
     ;;
   *) echo "usage: check_contents.sh zip|site TARGET VERSION" >&2; exit 2 ;;
 esac
