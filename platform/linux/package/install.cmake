@@ -67,10 +67,24 @@ install(FILES ${CMAKE_BINARY_DIR}/linux/puchimeran.6.gz DESTINATION ${CMAKE_INST
 # DEB generator with the run-time dependencies worked out by dpkg-shlibdeps.
 option(PUCHIMERAN_DEBIAN_PACKAGE "Install the Debian package's copyright and changelog files" OFF)
 if(PUCHIMERAN_DEBIAN_PACKAGE)
-  # The changelog: one entry per release of NEWS.md, its items wrapped to fit 80 columns.
+  # The changelog: one entry per release of NEWS.md, its items wrapped to fit 80 columns. Each
+  # entry must be later than the one before: releases of one day are an hour apart.
+  set(oldest_first ${PUCHIMERAN_NEWS_VERSIONS})
+  list(REVERSE oldest_first)
+  set(previous_date "")
+  foreach(version IN LISTS oldest_first)
+    set(date ${PUCHIMERAN_NEWS_DATE_${version}})
+    if(date STREQUAL previous_date)
+      math(EXPR hour "${hour} + 1")
+    else()
+      set(hour 0)
+    endif()
+    set(previous_date ${date})
+    set(hour_${version} ${hour})
+  endforeach()
   set(changelog "")
   foreach(version IN LISTS PUCHIMERAN_NEWS_VERSIONS)
-    execute_process(COMMAND date -R -u -d "${PUCHIMERAN_NEWS_DATE_${version}}"
+    execute_process(COMMAND date -R -u -d "${PUCHIMERAN_NEWS_DATE_${version}} ${hour_${version}}:00 UTC"
                     OUTPUT_VARIABLE date OUTPUT_STRIP_TRAILING_WHITESPACE COMMAND_ERROR_IS_FATAL ANY)
     string(APPEND changelog "puchimeran (${version}) unstable; urgency=medium\n\n")
     foreach(item IN LISTS PUCHIMERAN_NEWS_ITEMS_${version})
