@@ -11,6 +11,9 @@ set -euo pipefail
 top=$(cd "$(dirname "$0")/.." && pwd)
 build="$top/build-package"
 cd "$top"
+# CPack gives the folders it makes, and the package's own members, the modes the umask leaves;
+# as dpkg-buildpackage does, the package is built with umask 022 whatever the caller's.
+umask 022
 SOURCE_DATE_EPOCH=$(bash "$top/tools/lib/source-date.sh")
 export SOURCE_DATE_EPOCH
 
