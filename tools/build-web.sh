@@ -4,7 +4,8 @@
 # Installs what is missing (Debian's emscripten, fonttools; chromium for the tests), builds the
 # libraries from Debian's sources once (tools/lib/debian-libs.sh), then the game: the project's one
 # CMakeLists.txt configured with emscripten (its browser branch) into build-web/cmake/, whose
-# `site` target puts the site together.
+# `site` target puts the site together. The site is also packed as it is served into
+# build-web/puchimeran-<version>-web.zip, the same bytes on every build of the same commit.
 set -euo pipefail
 top=$(cd "$(dirname "$0")/.." && pwd)
 out=$top/build-web
@@ -13,11 +14,16 @@ bash "$top/tools/lib/install-deps.sh" web
 prefix=$(bash "$top/tools/lib/debian-libs.sh" web | tail -1)
 
 source "$top/tools/lib/emscripten-env.sh"
+SOURCE_DATE_EPOCH=$(bash "$top/tools/lib/source-date.sh")
+export SOURCE_DATE_EPOCH
 
 site=$out/site
 emcmake cmake -S "$top" -B "$out/cmake" -DCMAKE_BUILD_TYPE=Release \
   -DPUCHIMERAN_WEB_LIBS="$prefix" -DPUCHIMERAN_WEB_SITE="$site" >/dev/null
 cmake --build "$out/cmake" -j "$jobs"
+version=$(sed -n 's/^CMAKE_PROJECT_VERSION:[A-Z]*=//p' "$out/cmake/CMakeCache.txt")
+rm -f "$out"/puchimeran-*-web.zip
+python3 "$top/tools/lib/make-zip.py" "$out/site" "$out/puchimeran-$version-web.zip" "puchimeran-$version-web"
 
 echo "Site in $site (raw and gzipped bytes):"
 total=0
@@ -30,3 +36,4 @@ while IFS= read -r file; do
   total_gz=$((total_gz + gz))
 done < <(find "$site" -type f | sort)
 printf '  %9d %9d  all\n' "$total" "$total_gz"
+echo "Site packed as served: $out/puchimeran-$version-web.zip ($(du -k "$out/puchimeran-$version-web.zip" | cut -f1) KiB)"

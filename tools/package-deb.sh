@@ -8,8 +8,16 @@
 # With --arch arm64 it cross-builds the package for Linux arm64 (64-bit ARM) instead, in
 # build-package-arm64/, against Debian's arm64 libraries (installed when missing, as root, by
 # `tools/lib/install-deps.sh arm64`; see platform/linux/aarch64-linux-gnu.cmake).
+# The package is the same bytes on every build of the same commit: file times from
+# tools/lib/source-date.sh, no build folder in the program (see CMakeLists.txt).
 set -euo pipefail
 top=$(cd "$(dirname "$0")/.." && pwd)
+cd "$top"
+# CPack gives the folders it makes, and the package's own members, the modes the umask leaves;
+# as dpkg-buildpackage does, the package is built with umask 022 whatever the caller's.
+umask 022
+SOURCE_DATE_EPOCH=$(bash "$top/tools/lib/source-date.sh")
+export SOURCE_DATE_EPOCH
 native=$(dpkg --print-architecture)
 arch=$native
 case "${1:-}" in

@@ -19,7 +19,7 @@ cache_err=$(mktemp)
 trap 'rm -f "$cache_err"' EXIT
 
 # A change to the build options below needs a new recipe number, so that cached prefixes go.
-recipe=2
+recipe=3
 target=${1:-}
 case "$target" in
   windows)
@@ -168,6 +168,11 @@ for source in "${sources[@]}"; do
 done
 
 jobs=${PUCHIMERAN_JOBS:-2}
+# No folder of this machine in the libraries (SDL's assertions, for one, keep their file names):
+# the work folder, whose name is random, and the prefix are written as fixed names, so the same
+# sources build the same libraries, and so the same game, on every machine.
+path_maps="-ffile-prefix-map=$work=/build -ffile-prefix-map=$prefix=/prefix"
+export CFLAGS="${CFLAGS:+$CFLAGS }$path_maps" CXXFLAGS="${CXXFLAGS:+$CXXFLAGS }$path_maps"
 built() { echo "  $1 built${2:-}" >&2; }
 run_logged() {  # LOG COMMAND...: the command's output goes to LOG, shown in part on failure
   local log=$1
@@ -244,6 +249,9 @@ ar = '$host-ar'
 strip = '$host-strip'
 windres = '$host-windres'
 pkg-config = 'pkg-config'
+
+[built-in options]
+c_args = ['-ffile-prefix-map=$work=/build', '-ffile-prefix-map=$prefix=/prefix']
 
 [host_machine]
 system = 'windows'

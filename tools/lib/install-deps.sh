@@ -1,9 +1,9 @@
 #!/usr/bin/env bash
 # Installs the Debian packages the game needs: `play` to build and run it, `test` for the test
 # suite and benchmarks as well, `windows` / `windows-test` for the Windows release and its tests,
-# `web` for the browser build, `arm64` for the Linux arm64 build, its tests and its package. Quick
-# when everything is there already. Needs root to install; without root it names what is missing
-# and stops. Usage: install-deps.sh [MODE] (play when none)
+# `web` for the browser build, `arm64` for the Linux arm64 build, its tests and its package,
+# `release` for tools/release.sh. Quick when everything is there already. Needs root to install;
+# without root it names what is missing and stops. Usage: install-deps.sh [MODE] (play when none)
 set -euo pipefail
 
 play_packages=(
@@ -14,7 +14,7 @@ play_packages=(
 test_packages=(
   libgtest-dev libgmock-dev libbenchmark-dev
   xvfb xauth xdotool x11-utils imagemagick
-  clang libclang-rt-14-dev
+  clang libclang-rt-14-dev git
 )
 # Installing on Linux desktops: checking the desktop entry and metainfo, the Debian package
 # (CPack's dependency search uses dpkg-shlibdeps and file), lintian, remaking the icon, and a
@@ -48,6 +48,10 @@ arm64_packages=(crossbuild-essential-arm64 qemu-user-static cmake pkg-config lib
   libsdl2-dev:arm64 libsdl2-ttf-dev:arm64 libsdl2-image-dev:arm64 libepoxy-dev:arm64 libfontconfig-dev:arm64
   libx11-dev:arm64 libgtest-dev:arm64 libgmock-dev:arm64 libsdl2-mixer-2.0-0:arm64)
 
+# A release (tools/release.sh): the Debian package, the Windows zip and the web site, from a
+# source archive made by git.
+release_packages=(git dpkg-dev file lintian emscripten fonttools)
+
 packages=("${play_packages[@]}")
 mode=${1:-play}
 case "$mode" in
@@ -55,11 +59,12 @@ case "$mode" in
         "${web_packages[@]}" "${arm64_packages[@]}") ;;
   web) packages+=("${web_packages[@]}") ;;
   arm64) packages=("${arm64_packages[@]}") ;;
+  release) packages+=("${release_packages[@]}" "${windows_packages[@]}") ;;
   windows) packages=("${windows_packages[@]}") ;;
   windows-test) packages=("${windows_packages[@]}" "${windows_test_packages[@]}") ;;
   play) ;;
   *)
-    echo "install-deps.sh: unknown mode '$mode' (play, test, windows, windows-test, web or arm64)" >&2
+    echo "install-deps.sh: unknown mode '$mode' (play, test, windows, windows-test, web, arm64 or release)" >&2
     exit 2 ;;
 esac
 
@@ -68,7 +73,7 @@ esac
 # options. The new files are made in a folder of their own and read by apt beside the existing
 # sources before they go into place; if apt-get update then fails, they are taken out again.
 need_deb_src=0
-case "$mode" in test | windows* | web) need_deb_src=1 ;; esac
+case "$mode" in test | windows* | web | release) need_deb_src=1 ;; esac
 eval "$(apt-config shell source_list Dir::Etc::SourceList/f source_parts Dir::Etc::SourceParts/d)"
 apt_sources=("$source_list" "$source_parts"*.list "$source_parts"*.sources)
 if [ $need_deb_src = 1 ] && ! grep -qsE '^[[:space:]]*(deb-src|Types:.*deb-src)' "${apt_sources[@]}"; then

@@ -22,6 +22,25 @@ install(DIRECTORY ${CMAKE_SOURCE_DIR}/data/ DESTINATION ${CMAKE_INSTALL_DATADIR}
 
 install(FILES ${linux_dir}/${PUCHIMERAN_APP_ID}.desktop
         DESTINATION ${CMAKE_INSTALL_DATADIR}/applications)
+# The metainfo's releases, from NEWS.md (cmake/news.cmake), newest first.
+function(puchimeran_xml_text out text)
+  string(REPLACE "&" "&amp;" text "${text}")
+  string(REPLACE "<" "&lt;" text "${text}")
+  string(REPLACE ">" "&gt;" text "${text}")
+  string(REPLACE "@SEMICOLON@" ";" text "${text}")
+  set(${out} "${text}" PARENT_SCOPE)
+endfunction()
+set(PUCHIMERAN_METAINFO_RELEASES "")
+foreach(version IN LISTS PUCHIMERAN_NEWS_VERSIONS)
+  string(APPEND PUCHIMERAN_METAINFO_RELEASES
+         "    <release version=\"${version}\" date=\"${PUCHIMERAN_NEWS_DATE_${version}}\">\n"
+         "      <description>\n        <ul>\n")
+  foreach(item IN LISTS PUCHIMERAN_NEWS_ITEMS_${version})
+    puchimeran_xml_text(item "${item}")
+    string(APPEND PUCHIMERAN_METAINFO_RELEASES "          <li>${item}</li>\n")
+  endforeach()
+  string(APPEND PUCHIMERAN_METAINFO_RELEASES "        </ul>\n      </description>\n    </release>\n")
+endforeach()
 configure_file(${linux_dir}/${PUCHIMERAN_APP_ID}.metainfo.xml.in
                ${CMAKE_BINARY_DIR}/${PUCHIMERAN_APP_ID}.metainfo.xml @ONLY)
 install(FILES ${CMAKE_BINARY_DIR}/${PUCHIMERAN_APP_ID}.metainfo.xml
@@ -48,10 +67,45 @@ install(FILES ${CMAKE_BINARY_DIR}/linux/puchimeran.6.gz DESTINATION ${CMAKE_INST
 # DEB generator with the run-time dependencies worked out by dpkg-shlibdeps.
 option(PUCHIMERAN_DEBIAN_PACKAGE "Install the Debian package's copyright and changelog files" OFF)
 if(PUCHIMERAN_DEBIAN_PACKAGE)
-  execute_process(COMMAND date -R -u -d "${PUCHIMERAN_RELEASE_DATE}"
-                  OUTPUT_VARIABLE PUCHIMERAN_RELEASE_DATE_RFC2822
-                  OUTPUT_STRIP_TRAILING_WHITESPACE COMMAND_ERROR_IS_FATAL ANY)
-  configure_file(${linux_dir}/debian/changelog.in ${CMAKE_BINARY_DIR}/linux/changelog @ONLY)
+  # The changelog: one entry per release of NEWS.md, its items wrapped to fit 80 columns. Each
+  # entry must be later than the one before: releases of one day are an hour apart.
+  set(oldest_first ${PUCHIMERAN_NEWS_VERSIONS})
+  list(REVERSE oldest_first)
+  set(previous_date "")
+  foreach(version IN LISTS oldest_first)
+    set(date ${PUCHIMERAN_NEWS_DATE_${version}})
+    if(date STREQUAL previous_date)
+      math(EXPR hour "${hour} + 1")
+    else()
+      set(hour 0)
+    endif()
+    set(previous_date ${date})
+    set(hour_${version} ${hour})
+  endforeach()
+  set(changelog "")
+  foreach(version IN LISTS PUCHIMERAN_NEWS_VERSIONS)
+    execute_process(COMMAND date -R -u -d "${PUCHIMERAN_NEWS_DATE_${version}} ${hour_${version}}:00 UTC"
+                    OUTPUT_VARIABLE date OUTPUT_STRIP_TRAILING_WHITESPACE COMMAND_ERROR_IS_FATAL ANY)
+    string(APPEND changelog "puchimeran (${version}) unstable; urgency=medium\n\n")
+    foreach(item IN LISTS PUCHIMERAN_NEWS_ITEMS_${version})
+      string(REPLACE " " ";" words "${item}")
+      set(line "  *")
+      foreach(word IN LISTS words)
+        string(REPLACE "@SEMICOLON@" ";" word "${word}")
+        string(LENGTH "${line} ${word}" length)
+        if(length GREATER 79 AND NOT line STREQUAL "  *" AND NOT line STREQUAL "   ")
+          string(APPEND changelog "${line}\n")
+          set(line "   ")
+        endif()
+        string(APPEND line " ${word}")
+      endforeach()
+      string(APPEND changelog "${line}\n")
+    endforeach()
+    string(APPEND changelog "\n -- ${PUCHIMERAN_MAINTAINER}  ${date}\n\n")
+  endforeach()
+  string(STRIP "${changelog}" changelog)
+  file(WRITE ${CMAKE_BINARY_DIR}/linux/changelog.new "${changelog}\n")
+  configure_file(${CMAKE_BINARY_DIR}/linux/changelog.new ${CMAKE_BINARY_DIR}/linux/changelog COPYONLY)
   add_custom_command(OUTPUT ${CMAKE_BINARY_DIR}/linux/changelog.gz
                      COMMAND ${GZIP_PROGRAM} -9nf -k ${CMAKE_BINARY_DIR}/linux/changelog
                      DEPENDS ${CMAKE_BINARY_DIR}/linux/changelog)

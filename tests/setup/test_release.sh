@@ -1,0 +1,83 @@
+#!/usr/bin/env bash
+# tools/release.sh on a small stand-in project (a git repository holding release.sh, a
+# CMakeLists.txt with the version and stand-in build scripts that write fixed files): a tree with
+# changes or untracked files, a missing tool and a failed build are each refused with their
+# reason, a non-zero status and dist/ as it was; a good tree gives the five files and SHA256SUMS
+# they match, twice the same.
+set -euo pipefail
+here=$(cd "$(dirname "$0")" && pwd)
+release="$here/../../tools/release.sh"
+command -v git >/dev/null || { echo "SKIP: no git"; exit 77; }
+
+work=$(mktemp -d)
+trap 'rm -rf "$work"' EXIT
+
+# The stand-in project: BUILD_FAILS names a build script that fails instead.
+make_project() {
+  local repo=$1
+  mkdir -p "$repo/tools/lib"
+  cp "$release" "$repo/tools/release.sh"
+  echo 'project(puchimeran VERSION 9.8.7 LANGUAGES C CXX)' >"$repo/CMakeLists.txt"
+  echo 'exit 0' >"$repo/tools/lib/install-deps.sh"
+  local script folder file
+  while read -r script folder file; do
+    cat >"$repo/tools/$script" <<SH
+[ "\${BUILD_FAILS:-}" = $script ] && { echo "$script: stand-in failure" >&2; exit 3; }
+mkdir -p $folder && printf '%s %s\n' $file "\$SOURCE_DATE_EPOCH" >$folder/$file
+SH
+  done <<'LIST'
+package-deb.sh build-package puchimeran_9.8.7_amd64.deb
+build-windows.sh build-windows puchimeran-9.8.7-windows-x64.zip
+build-web.sh build-web puchimeran-9.8.7-web.zip
+LIST
+  git -C "$repo" init -q
+  git -C "$repo" add -A
+  git -C "$repo" -c user.name=t -c user.email=t@t commit -qm one
+}
+
+failed=0
+check() {  # NAME STATUS OUTPUT_PATTERN REPO [ENV...] -- runs release.sh in REPO
+  local name=$1 want=$2 pattern=$3 repo=$4 status=0
+  shift 4
+  (cd "$repo" && env "$@" bash tools/release.sh) >"$work/out" 2>&1 || status=$?
+  if { [ "$want" = 0 ] && [ $status -ne 0 ]; } || { [ "$want" != 0 ] && [ $status -eq 0 ]; } ||
+    ! grep -q -- "$pattern" "$work/out"; then
+    echo "FAIL: $name: status $status, output:"
+    cat "$work/out"
+    failed=1
+  elif [ -e "$repo/dist.partial" ]; then
+    echo "FAIL: $name: dist.partial left behind"
+    failed=1
+  else
+    echo "ok: $name"
+  fi
+}
+
+repo=$work/project
+make_project "$repo"
+mkdir -p "$work/bin"
+ln -s "$(command -v bash)" "$work/bin/bash"
+ln -s "$(command -v dirname)" "$work/bin/dirname"
+ln -s "$(command -v env)" "$work/bin/env"
+
+check "a good tree: dist/ made" 0 "SHA256SUMS\|puchimeran_9.8.7_amd64.deb" "$repo"
+(cd "$repo/dist" && ls && sha256sum -c --quiet SHA256SUMS) >"$work/files" 2>&1 || { cat "$work/files"; failed=1; }
+for file in puchimeran_9.8.7_amd64.deb puchimeran-9.8.7-windows-x64.zip puchimeran-9.8.7-web.zip \
+  puchimeran-9.8.7.tar.gz SHA256SUMS; do
+  grep -qx "$file" "$work/files" || { echo "FAIL: no $file in dist/"; failed=1; }
+done
+cp "$repo/dist/SHA256SUMS" "$work/first-sums"
+check "the same commit again: the same files" 0 "SHA256SUMS\|amd64.deb" "$repo"
+cmp -s "$work/first-sums" "$repo/dist/SHA256SUMS" || { echo "FAIL: the second release differs"; failed=1; }
+
+# Each refusal leaves the good dist/ above as it was.
+echo change >>"$repo/CMakeLists.txt"
+check "a changed file is refused" 1 "uncommitted changes" "$repo"
+git -C "$repo" checkout -q CMakeLists.txt
+touch "$repo/stray.txt"
+check "an untracked file is refused" 1 "uncommitted changes" "$repo"
+rm "$repo/stray.txt"
+check "no git" 1 "git is missing" "$repo" PATH="$work/bin"
+check "a failed build" 1 "the Windows zip failed" "$repo" BUILD_FAILS=build-windows.sh
+cmp -s "$work/first-sums" "$repo/dist/SHA256SUMS" || { echo "FAIL: a refused release changed dist/"; failed=1; }
+exit $failed
