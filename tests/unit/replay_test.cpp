@@ -106,8 +106,8 @@ replay::ReplayData SmallReplay() {
   return data;
 }
 
+// The same game: everything but the version and the time that recorded it.
 void ExpectSame(const replay::ReplayData& a, const replay::ReplayData& b) {
-  EXPECT_EQ(a.gameVersion, b.gameVersion);
   EXPECT_EQ(a.startState, b.startState);
   EXPECT_EQ(a.frames, b.frames);
   EXPECT_EQ(a.readings, b.readings);
@@ -125,6 +125,7 @@ TEST(ReplayFile, ReadsBackWhatItWrote) {
   std::string error;
   ASSERT_TRUE(replay::DecodeReplay(replay::EncodeReplay(data), &back, &error)) << error;
   ExpectSame(data, back);
+  EXPECT_EQ(back.gameVersion, data.gameVersion);
   EXPECT_EQ(back.recordedAt, data.recordedAt);
 }
 
