@@ -579,6 +579,7 @@ async function phoneCase(browser, url, checks) {
     const playing = await page.screenshot();
     playing.keep('phone-playing');
     checks.atLeast('a tap started a game: remaining time row white', playing.count(0, 96, 260, 32, white), playing.scaled(200));
+    checks.none('start prompt gone', playing.count(260, 96, 100, 32, white));
     const sound = await page.evaluate(`Module.SDL2?.audioContext?.state ?? 'none'`);
     checks.expect('sound running after the first touch', sound === 'running', sound);
     const before = shipWings(playing);
@@ -752,6 +753,7 @@ const cases = [
 let failed = 0;
 try {
   for (const [name, run] of cases) {
+    if (process.env.WEB_CASE && process.env.WEB_CASE !== name) continue;
     const started = Date.now();
     const checks = new Checks(name);
     console.log(`web: ${name}`);
