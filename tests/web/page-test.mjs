@@ -200,9 +200,12 @@ class Page {
   // Fingers on the screen: [{id, x, y}] in CSS pixels; touchEnd with none lifts them all. A
   // finger left out of a touchMove is lifted.
   async touch(type, fingers = []) {
-    await this.send('Input.dispatchTouchEvent', {
+    const sent = this.send('Input.dispatchTouchEvent', {
       type, touchPoints: fingers.map(({ id, x, y }) => ({ id, x, y, radiusX: 6, radiusY: 6, force: 1 })),
     });
+    // While a game runs, headless Chromium may answer a touch event only much later (moves wait
+    // for an animation frame, and later events queue behind them); the events reach the page.
+    await Promise.race([sent.catch(() => {}), grace(1000)]);
   }
 
   async evaluate(expression) {
