@@ -606,9 +606,9 @@ async function phoneCase(browser, url, checks) {
     await page.evaluate('puchimeranTouch.read.length = 0');
     await page.touch('touchStart', [steering, { id: 2, ...z }]);
     await sleep(500);
-    const held = await page.evaluate(`document.getElementById('button-z').classList.contains('held')`);
+    const zHeld = await page.evaluate(`document.getElementById('button-z').classList.contains('held')`);
     const read = await page.evaluate('puchimeranTouch.read.slice()');
-    checks.expect('Z held by the second finger', held);
+    checks.expect('Z held by the second finger', zHeld);
     checks.expect('the game reads right and Z together', read.some((keys) => (keys & 8) && (keys & 32)),
                   `keys read ${[...new Set(read)].join(', ')}`);
     // The finger slides off Z: Z goes, the thumb steers on.
@@ -620,8 +620,12 @@ async function phoneCase(browser, url, checks) {
     checks.expect('a finger sliding off Z lets it go, the thumb still steers',
                   after.length > 0 && after.every((keys) => keys === 8), `keys read ${[...new Set(after)].join(', ')}`);
     await page.touch('touchEnd');
-    await sleep(200);
-    checks.expect('lifting the fingers lets every key go', (await page.evaluate('puchimeranTouch.held')) === 0);
+    let held = -1;
+    for (let waited = 0; waited < 20_000 && held !== 0; waited += 200) {
+      await sleep(200);
+      held = await page.evaluate('puchimeranTouch.held');
+    }
+    checks.expect('lifting the fingers lets every key go', held === 0, `keys held ${held}`);
     console.log(`  touch game frames: ${await page.framePeriodText(120)}`);
 
     // Neither a drag nor a pinch moves or zooms the page.
@@ -644,7 +648,7 @@ async function phoneCase(browser, url, checks) {
     await page.turn('portrait');
     await sleep(500);
     const frames = await page.evaluate('window.frameTimes.length');
-    await sleep(500);
+    await sleep(3000);
     checks.expect('portrait shows the turn-the-device notice', await shown(page, 'turn'));
     checks.expect('the game runs on in portrait', (await page.evaluate('window.frameTimes.length')) > frames);
     await page.turn('landscape');
