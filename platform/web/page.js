@@ -261,7 +261,7 @@ var puchimeranTouch = {
 };
 var kStickReach = 48;      // CSS pixels from the stick's centre to its rim
 var kStickDeadZone = 14;   // CSS pixels the thumb moves before it steers
-var kTapMs = 350;
+var kTapMs = 500;    // the longest tap on the stick's side
 
 Module['touchKeys'] = function () {
   var keys = puchimeranTouch.held | puchimeranTouch.pressed;
@@ -432,7 +432,9 @@ function puchimeranTouchEnd(event) {
   for (var i = 0; i < event.changedTouches.length; ++i) {
     var t = event.changedTouches[i];
     var tap = puchimeranTouch.taps[t.identifier];
-    if (tap && event.timeStamp - tap.time <= kTapMs) {
+    // A touch that did not move is a tap, however long; on the stick only a short one.
+    var onStick = puchimeranTouch.stick && puchimeranTouch.stick.id === t.identifier;
+    if (tap && (!onStick || event.timeStamp - tap.time <= kTapMs)) {
       var corner = document.getElementById('full-screen').getBoundingClientRect();
       if (t.clientX >= corner.left && t.clientX < corner.right && t.clientY >= corner.top &&
           t.clientY < corner.bottom) {

@@ -200,9 +200,38 @@ class Page {
   // Fingers on the screen: [{id, x, y}] in CSS pixels; touchEnd with none lifts them all. A
   // finger left out of a touchMove is lifted.
   async touch(type, fingers = []) {
-    await this.send('Input.dispatchTouchEvent', {
+    const sent = this.send('Input.dispatchTouchEvent', {
       type, touchPoints: fingers.map(({ id, x, y }) => ({ id, x, y, radiusX: 6, radiusY: 6, force: 1 })),
     });
+    // While a game runs, headless Chromium may answer a touch event only much later (moves wait
+    // for an animation frame, and later events queue behind them); the events reach the page.
+    await Promise.race([sent.catch(() => {}), grace(1000)]);
+  }
+
+  // The same touch events made inside the page and handed to the element under each finger at
+  // once. Headless Chromium delivers the protocol's touch events late while a game runs (many
+  // seconds, the later ones queued behind), so the checks of what the game reads while fingers
+  // move use these; the tap, the drag and the pinch use the protocol's. `changed`: the fingers
+  // this event is about; `all`: every finger still on the screen after it.
+  async touchInPage(type, changed, all) {
+    await this.evaluate(`(() => {
+      const changed = ${JSON.stringify(changed)}, all = ${JSON.stringify(all)};
+      const target = document.elementFromPoint(changed[0].x, changed[0].y) || document.body;
+      const touch = (f) => new Touch({ identifier: f.id, target, clientX: f.x, clientY: f.y,
+                                       radiusX: 6, radiusY: 6, force: 1 });
+      target.dispatchEvent(new TouchEvent(${JSON.stringify(type)}, {
+        bubbles: true, cancelable: true, composed: true,
+        touches: all.map(touch), targetTouches: all.map(touch), changedTouches: changed.map(touch) }));
+    })()`);
+  }
+
+  // Waits until `expression` is true in the page, up to a minute; whether it became true.
+  async until(expression, timeoutMs = 60_000) {
+    for (let waited = 0; waited < timeoutMs; waited += 200) {
+      if (await this.evaluate(`Boolean(${expression})`)) return true;
+      await sleep(200);
+    }
+    return false;
   }
 
   async evaluate(expression) {
@@ -572,52 +601,64 @@ async function phoneCase(browser, url, checks) {
     // A tap on the picture in the title state starts a game.
     await page.touch('touchStart', [{ id: 0, x: 422, y: 200 }]);
     await page.touch('touchEnd');
-    await sleep(300);
+    await page.until(`getComputedStyle(document.getElementById('touch')).display !== 'none'`);
     checks.expect('touch controls after the first touch', await shown(page, 'touch'));
     checks.expect('the key list gives way to the picture', !(await shown(page, 'about')));
-    await sleep(2000);
-    const playing = await page.screenshot();
+    // The game starts when the tap reaches it: the remaining-time row comes.
+    let playing = await page.screenshot();
+    for (let waited = 0; waited < 30_000 && playing.count(0, 96, 260, 32, white) < playing.scaled(200); waited += 500) {
+      await sleep(500);
+      playing = await page.screenshot();
+    }
     playing.keep('phone-playing');
     checks.atLeast('a tap started a game: remaining time row white', playing.count(0, 96, 260, 32, white), playing.scaled(200));
+    checks.none('start prompt gone', playing.count(260, 96, 100, 32, white));
     const sound = await page.evaluate(`Module.SDL2?.audioContext?.state ?? 'none'`);
     checks.expect('sound running after the first touch', sound === 'running', sound);
     const before = shipWings(playing);
 
     // The stick: a thumb lands on the left and drags to the right.
     const thumb = { id: 1, x: 110, y: 300 };
-    await page.touch('touchStart', [thumb]);
+    await page.touchInPage('touchstart', [thumb], [thumb]);
     for (let step = 1; step <= 4; ++step) {
-      await sleep(30);
-      await page.touch('touchMove', [{ ...thumb, x: thumb.x + 20 * step }]);
+      const at = { ...thumb, x: thumb.x + 20 * step };
+      await page.touchInPage('touchmove', [at], [at]);
     }
     const steering = { ...thumb, x: thumb.x + 80 };
-    await sleep(1200);
-    const moved = shipWings(await page.screenshot());
+    const steered = await page.until('(puchimeranTouch.held & 8) !== 0');
+    let moved = shipWings(await page.screenshot());
+    for (let waited = 0; steered && waited < 30_000 && !(moved.x > before.x + 20); waited += 500) {
+      await sleep(500);
+      moved = shipWings(await page.screenshot());
+    }
     checks.expect('the stick dragged right moves the ship right',
-                  before.n > 20 && moved.n > 20 && moved.x > before.x + 20,
+                  steered && before.n > 20 && moved.n > 20 && moved.x > before.x + 20,
                   `wing pixels ${before.n} at x ${before.x.toFixed(0)}, then ${moved.n} at x ${moved.x.toFixed(0)}`);
 
     // A second finger on Z while the thumb still steers.
-    const z = await centreOf(page, 'button-z');
+    const z = { id: 2, ...(await centreOf(page, 'button-z')) };
     await page.evaluate('puchimeranTouch.read.length = 0');
-    await page.touch('touchStart', [steering, { id: 2, ...z }]);
-    await sleep(500);
-    const held = await page.evaluate(`document.getElementById('button-z').classList.contains('held')`);
+    await page.touchInPage('touchstart', [z], [steering, z]);
+    const together = await page.until('puchimeranTouch.read.some((keys) => (keys & 8) && (keys & 32))');
+    const zHeld = await page.evaluate(`document.getElementById('button-z').classList.contains('held')`);
     const read = await page.evaluate('puchimeranTouch.read.slice()');
-    checks.expect('Z held by the second finger', held);
-    checks.expect('the game reads right and Z together', read.some((keys) => (keys & 8) && (keys & 32)),
+    checks.expect('Z held by the second finger', zHeld);
+    checks.expect('the game reads right and Z together', together,
                   `keys read ${[...new Set(read)].join(', ')}`);
     // The finger slides off Z: Z goes, the thumb steers on.
-    await page.touch('touchMove', [steering, { id: 2, x: z.x, y: z.y - 150 }]);
-    await sleep(200);
+    const off = { ...z, y: z.y - 150 };
+    await page.touchInPage('touchmove', [off], [steering, off]);
+    await page.until('puchimeranTouch.held === 8');
     await page.evaluate('puchimeranTouch.read.length = 0');
-    await sleep(300);
+    await page.until('puchimeranTouch.read.length >= 5');
     const after = await page.evaluate('puchimeranTouch.read.slice()');
     checks.expect('a finger sliding off Z lets it go, the thumb still steers',
                   after.length > 0 && after.every((keys) => keys === 8), `keys read ${[...new Set(after)].join(', ')}`);
-    await page.touch('touchEnd');
-    await sleep(200);
-    checks.expect('lifting the fingers lets every key go', (await page.evaluate('puchimeranTouch.held')) === 0);
+    await page.touchInPage('touchend', [off], [steering]);
+    await page.touchInPage('touchend', [steering], []);
+    await page.until('puchimeranTouch.held === 0');
+    const held = await page.evaluate('puchimeranTouch.held');
+    checks.expect('lifting the fingers lets every key go', held === 0, `keys held ${held}`);
     console.log(`  touch game frames: ${await page.framePeriodText(120)}`);
 
     // Neither a drag nor a pinch moves or zooms the page.
@@ -639,10 +680,12 @@ async function phoneCase(browser, url, checks) {
     checks.expect('no turn notice in landscape', !(await shown(page, 'turn')));
     await page.turn('portrait');
     await sleep(500);
-    const frames = await page.evaluate('window.frameTimes.length');
-    await sleep(500);
+    // The game reads the touch keys once a frame, on the title too (whose unchanged frames are
+    // not drawn again), so the reads show that its frames go on.
+    await page.evaluate('puchimeranTouch.read.length = 0');
+    const runsOn = await page.until('puchimeranTouch.read.length >= 10');
     checks.expect('portrait shows the turn-the-device notice', await shown(page, 'turn'));
-    checks.expect('the game runs on in portrait', (await page.evaluate('window.frameTimes.length')) > frames);
+    checks.expect('the game runs on in portrait', runsOn);
     await page.turn('landscape');
 
     // Installable: the manifest as the browser reads it, and its icons.
@@ -752,6 +795,7 @@ const cases = [
 let failed = 0;
 try {
   for (const [name, run] of cases) {
+    if (process.env.WEB_CASE && process.env.WEB_CASE !== name) continue;
     const started = Date.now();
     const checks = new Checks(name);
     console.log(`web: ${name}`);
