@@ -65,8 +65,16 @@ async function launchChromium() {
     if (child.exitCode === null && child.signalCode === null) {
       await Promise.race([exited, grace(5000)]);
       if (child.exitCode === null && child.signalCode === null) child.kill('SIGKILL');
+      await exited;
     }
-    fs.rmSync(profile, { recursive: true, force: true });
+    // Chromium's helper processes may still be writing into the profile for a moment after the
+    // browser itself has gone: the removal tries again, and a folder left in the temporary
+    // folder is no reason to fail the checks that passed.
+    try {
+      fs.rmSync(profile, { recursive: true, force: true, maxRetries: 20, retryDelay: 250 });
+    } catch (error) {
+      console.log(`  (the browser profile ${profile} was not removed: ${error.code})`);
+    }
   };
   // The first answer shows the connection works.
   try {
