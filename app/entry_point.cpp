@@ -8,8 +8,12 @@
 #include "armament/armament_lists.h"
 #include "armament/main_armaments.h"
 #include "armament/sub_armaments.h"
+#include "field/armed_blocks.h"
+#include "field/blocks.h"
+#include "field/debris.h"
 #include "field/field_pools.h"
 #include "platform/kit.h"
+#include "play/game_state.h"
 
 namespace {
 
@@ -38,6 +42,15 @@ ModelHandle BuildWorld(WorldModels models) {
   ResetArmaments(g_mainArmaments);
   ResetArmaments(g_subArmaments);
   return playerModel;
+}
+
+void ClearWorld() {
+  g_mainArmaments.clear();
+  g_subArmaments.clear();
+  g_blocks.reset();
+  g_debris.reset();
+  g_armedBlocks.reset();
+  ResetGameState();
 }
 
 int RunProgram(FrameObserver* observer) {

@@ -13,3 +13,6 @@ int RunProgram(FrameObserver* observer = nullptr);
 // the ship's model. A replay's verification, which shows nothing, builds them without models.
 enum class WorldModels { kLoaded, kNone };
 ModelHandle BuildWorld(WorldModels models = WorldModels::kLoaded);
+// Empties what BuildWorld built (the armament lists, then the pools) and puts the game state
+// back as at program start.
+void ClearWorld();

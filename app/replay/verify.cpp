@@ -8,10 +8,6 @@
 #include "app/replay/bytes.h"
 #include "app/replay/playback.h"
 #include "app/replay/replay_file.h"
-#include "armament/armament_lists.h"
-#include "field/armed_blocks.h"
-#include "field/blocks.h"
-#include "field/debris.h"
 #include "platform/kit.h"
 #include "platform/kit_context.h"
 #include "play/game_state.h"
@@ -31,12 +27,7 @@ class HeadlessWorld {
     BuildWorld(WorldModels::kNone);
   }
   ~HeadlessWorld() {
-    g_mainArmaments.clear();
-    g_subArmaments.clear();
-    g_blocks.reset();
-    g_debris.reset();
-    g_armedBlocks.reset();
-    ResetGameState();
+    ClearWorld();
     KitEnd();
   }
   HeadlessWorld(const HeadlessWorld&) = delete;

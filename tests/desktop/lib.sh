@@ -127,6 +127,18 @@ enter_window_test() {
   cd "$WORK"
 }
 
+# Whether the start prompt is shown in screenshot $1: every pure white pixel of the prompt on the
+# title screen (prompt.png in the current folder, the row 0..400, 96..128
+# cut from a title screenshot) is pure white there too. Only the text's own pixels are compared, since whatever
+# the frozen field shows behind the row differs from the title screen's.
+prompt_as_on_title() {
+  local missing
+  convert "$1" -crop 400x32+0+96 +repage -fill black +opaque white row.png
+  convert prompt.png row.png -compose Multiply -composite both.png
+  missing=$(compare -metric AE both.png prompt.png null: 2>&1 || true)
+  [ "$missing" = 0 ]
+}
+
 # Pixels of image $1 inside the rectangle x y w h within 12 % of colour $6 ("r,g,b").
 count_colour() {
   convert "$1" -crop "${4}x${5}+${2}+${3}" +repage -fuzz 12% -fill white -opaque "rgb($6)" \

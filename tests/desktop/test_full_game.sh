@@ -9,17 +9,6 @@ source "$here/lib.sh" "$@"  # sets binary and data
 enter_window_test "$data"
 work=$WORK
 
-# Whether the start prompt is shown in screenshot $1: every pure white pixel of the prompt on the
-# title screen is pure white there too. Only the text's own pixels are compared, since whatever
-# the frozen field shows behind the row differs from the title screen's.
-prompt_as_on_title() {
-  local missing
-  convert "$1" -crop 400x32+0+96 +repage -fill black +opaque white row.png
-  convert prompt.png row.png -compose Multiply -composite both.png
-  missing=$(compare -metric AE both.png prompt.png null: 2>&1 || true)
-  [ "$missing" = 0 ]
-}
-
 SDL_AUDIODRIVER=dummy "$binary" --record replays >stdout.txt 2>stderr.txt &
 pid=$!
 window=$(wait_window "$pid") || fail "no window appeared"

@@ -14,7 +14,7 @@ replay=$(cd "$here/../data/replays" && pwd)/window.replay
 export XVFB_SIZE=800x600x24
 enter_window_test "$data"
 
-# The start prompt row as on a title screen made by a plain start (see test_full_game.sh).
+# The start prompt row (prompt.png) as on a title screen made by a plain start.
 SDL_AUDIODRIVER=dummy "$binary" >stdout.txt 2>stderr.txt &
 pid=$!
 window=$(wait_window "$pid") || fail "no window appeared"
@@ -23,13 +23,6 @@ screenshot "$window" title.png
 kill -TERM "$pid"
 wait_exit "$pid" || true
 convert title.png -crop 400x32+0+96 +repage -fill black +opaque white prompt.png
-prompt_shown() {
-  local missing
-  convert "$1" -crop 400x32+0+96 +repage -fill black +opaque white row.png
-  convert prompt.png row.png -compose Multiply -composite both.png
-  missing=$(compare -metric AE both.png prompt.png null: 2>&1 || true)
-  [ "$missing" = 0 ]
-}
 
 rm -f 全ログ.txt 問題発生ログ.txt
 SDL_AUDIODRIVER=dummy "$binary" --replay "$replay" >stdout.txt 2>stderr.txt &
@@ -38,7 +31,7 @@ window=$(wait_window "$pid") || fail "no window appeared ($(head -c 300 stderr.t
 start=$SECONDS
 sleep 2
 screenshot "$window" replaying.png
-prompt_shown replaying.png && fail "the replay did not start its game: the start prompt is shown"
+prompt_as_on_title replaying.png && fail "the replay did not start its game: the start prompt is shown"
 
 # The player's keys meanwhile, until the start prompt is back. The recorded game lasted 90 s; it
 # is shown frame by frame, so on a machine slower than the one that recorded it it takes longer,
@@ -49,7 +42,7 @@ while [ $((SECONDS - start)) -lt 500 ]; do
   press_key "$window" z
   press_key "$window" x
   screenshot "$window" now.png
-  if prompt_shown now.png; then ended=yes; break; fi
+  if prompt_as_on_title now.png; then ended=yes; break; fi
 done
 [ -n "$ended" ] || fail "the start prompt did not come back after the recorded game"
 [ $((SECONDS - start)) -ge 88 ] || fail "the recorded 90 s were shown in $((SECONDS - start)) s"
@@ -59,7 +52,7 @@ if grep -q "disagrees" stderr.txt; then fail "the replay disagreed: $(cat stderr
 press_key "$window" c
 sleep 2
 screenshot "$window" own.png
-prompt_shown own.png && fail "[C] after the replay did not start a game"
+prompt_as_on_title own.png && fail "[C] after the replay did not start a game"
 
 "$close_tool" "$window"
 status=0

@@ -10,6 +10,7 @@
 #include <cstdint>
 #include <vector>
 
+#include "app/entry_point.h"
 #include "armament/armament_lists.h"
 #include "field/armed_blocks.h"
 #include "field/blocks.h"
@@ -41,14 +42,7 @@ class TestWorld : public ::testing::Test {
     BuildFieldPools(blockModel_);
   }
 
-  void TearDown() override {
-    g_mainArmaments.clear();
-    g_subArmaments.clear();
-    g_blocks.reset();
-    g_debris.reset();
-    g_armedBlocks.reset();
-    ResetGameState();
-  }
+  void TearDown() override { ClearWorld(); }
 
   // Makes record `index` of a pool an active record at `position`.
   static BodyRecord& Place(std::vector<BodyRecord>& records, std::size_t index, Vector position,

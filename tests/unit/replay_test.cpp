@@ -279,10 +279,7 @@ void ScriptKeys(platform::HeadlessDevice& d, std::int64_t frame) {
 // (a second game `games` times), then ends it; returns the recorder's last file.
 fs::path RecordScriptedGames(const fs::path& folder, int games = 1) {
   auto& device = platform::InstallHeadlessDevice();
-  ResetGameState();
-  g_highScore = 0;
-  g_mainArmaments.clear();
-  g_subArmaments.clear();
+  ClearWorld();
   int played = 0;
   std::int64_t startFrame = 1;
   device.onPump = [&](platform::HeadlessDevice& d) {
@@ -298,11 +295,7 @@ fs::path RecordScriptedGames(const fs::path& folder, int games = 1) {
   replay::ReplayRecorder recorder(folder);
   test_support::CaptureStdout quiet;  // the game's log lines
   EXPECT_EQ(RunProgram(&recorder), 0);
-  g_mainArmaments.clear();
-  g_subArmaments.clear();
-  g_blocks.reset();
-  g_debris.reset();
-  g_armedBlocks.reset();
+  ClearWorld();
   return recorder.LastFile();
 }
 
@@ -558,9 +551,7 @@ TEST(WindowReplay, HoldsPickupsSwapsAClearAllAndAContactPenalty) {
   platform::InstallHeadlessDevice();
   KitSetScreenMode(640, 480, 32, 60);
   ASSERT_EQ(KitInit(), 0);
-  ResetGameState();
-  g_mainArmaments.clear();
-  g_subArmaments.clear();
+  ClearWorld();
   BuildWorld(WorldModels::kNone);
   replay::ReplayPlayback playback(std::move(data), replay::OnMismatch::kStop);
   std::string error;
@@ -574,10 +565,5 @@ TEST(WindowReplay, HoldsPickupsSwapsAClearAllAndAContactPenalty) {
   EXPECT_GT(events.penalties, 0);
   std::printf("[ window replay ] %d pickups, %d swaps, %d clear-alls, %d contact penalties\n",
               events.pickups, events.swaps, events.clearAlls, events.penalties);
-  g_mainArmaments.clear();
-  g_subArmaments.clear();
-  g_blocks.reset();
-  g_debris.reset();
-  g_armedBlocks.reset();
-  ResetGameState();
+  ClearWorld();
 }
