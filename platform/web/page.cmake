@@ -26,7 +26,9 @@ target_link_options(puchimeran PRIVATE
   -sDEFAULT_LIBRARY_FUNCS_TO_INCLUDE=@${WEB_DIR}/library_funcs.json
   -sENVIRONMENT=web -sMINIFY_HTML=0
   "SHELL:--shell-file ${CMAKE_BINARY_DIR}/shell.html" "SHELL:--pre-js ${WEB_DIR}/page.js")
-# The page names the game's version (@PROJECT_VERSION@ in shell.html).
+# The page names the game's version (@PROJECT_VERSION@ in shell.html). Its @PUCHIMERAN_SITE@ is
+# filled in later, with the finished site's files (site.cmake), so it goes through unchanged here.
+set(PUCHIMERAN_SITE "@PUCHIMERAN_SITE@")
 configure_file(${WEB_DIR}/shell.html ${CMAKE_BINARY_DIR}/shell.html @ONLY)
 set_property(TARGET puchimeran APPEND PROPERTY LINK_DEPENDS
   ${CMAKE_BINARY_DIR}/shell.html ${WEB_DIR}/page.js ${WEB_DIR}/library_funcs.json
