@@ -33,10 +33,14 @@ void WaitForFrameEnd(std::int64_t frameStartNs) {
     const std::int64_t remainingNs = remainingUs * 1'000;
     deadline = now < kLatest - remainingNs ? now + remainingNs : kLatest;
   }
+  SleepUntilNs(deadline);
+}
+
+void SleepUntilNs(std::int64_t deadlineNs) {
   for (;;) {
     const std::int64_t t = NowNs();
-    if (t >= deadline) return;
-    const std::int64_t left = deadline - t;
+    if (t >= deadlineNs) return;
+    const std::int64_t left = deadlineNs - t;
     KitSleepNs(left < kLongestSleepNs ? left : kLongestSleepNs);
   }
 }

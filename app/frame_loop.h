@@ -33,6 +33,9 @@ void RunGameFrame(ModelHandle playerModel, FrameObserver* observer);
 // that time has already passed. Sleeps, never spins, and never returns early.
 void WaitForFrameEnd(std::int64_t frameStartNs);
 
+// Sleeps until the NowNs clock reaches deadlineNs; returns at once when it already has.
+void SleepUntilNs(std::int64_t deadlineNs);
+
 // True when the key's byte in the snapshot is exactly 1.
 inline bool KeyHeld(std::uint8_t scanCode) {
   return keySnapshot[scanCode] == 1;

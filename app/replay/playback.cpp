@@ -3,7 +3,6 @@
 #include <utility>
 
 #include "app/clock.h"
-#include "platform/kit.h"
 
 #include "platform/kit_message.h"
 #include "play/game_state.h"
@@ -68,7 +67,7 @@ void ReplayPlayback::KeepRecordedPace() {
     shownFromNs_ -= due - now - kLongestWaitNs;
     due = now + kLongestWaitNs;
   }
-  for (std::int64_t t = now; t < due; t = NowNs()) KitSleepNs(due - t);
+  SleepUntilNs(due);
 }
 
 std::int64_t ReplayPlayback::Reading(std::int64_t nowNs) {

@@ -6,7 +6,6 @@
 #include <system_error>
 #include <utility>
 
-#include "app/frame_loop.h"
 #include "app/version.h"
 #include "platform/key_codes.h"
 #include "platform/kit_message.h"

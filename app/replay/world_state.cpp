@@ -85,6 +85,13 @@ void ReadRecord(ByteReader& in, ShotRecord& r) {
   r.velocity = ReadVector(in);
 }
 
+// A spawn or fire countdown read back; false with the reason when no game reaches it.
+bool ReadCountdown(std::int32_t countdown, const char* name, std::string* error) {
+  if (CountdownFits(countdown)) return true;
+  *error = std::string("the ") + name + " countdown holds a value no game reaches";
+  return false;
+}
+
 bool RecordFits(const BodyRecord& r) {
   return Within(r.hitPoints, -kHitPointLimit, kHitPointLimit) && KindFits(r.kind);
 }
@@ -167,10 +174,7 @@ bool ReadArmaments(ByteReader& in, const ArmamentList& list, const char* name,
   }
   for (const auto& armament : list) {
     armament->fireCountdown = in.I32();
-    if (!CountdownFits(armament->fireCountdown)) {
-      *error = std::string("the ") + name + " countdowns hold values no game reaches";
-      return false;
-    }
+    if (!ReadCountdown(armament->fireCountdown, name, error)) return false;
     std::vector<ShotRecord> none;
     std::vector<ShotRecord>* shots = armament->ShotPool();
     if (!ReadPool(in, shots != nullptr ? *shots : none, name, error)) return false;
@@ -272,25 +276,19 @@ void WritePart(ByteWriter& out, Part part, bool runs) {
   }
 }
 
-bool ReadCountdown(std::int32_t countdown, const char* name, std::string* error) {
-  if (CountdownFits(countdown)) return true;
-  *error = std::string("the ") + name + " spawn countdown holds a value no game reaches";
-  return false;
-}
-
 bool ReadPart(ByteReader& in, Part part, std::string* error) {
   switch (part) {
     case Part::kGame:
       return ReadGame(in, error);
     case Part::kBlocks:
       g_blocks->spawnCountdown = in.I32();
-      return ReadCountdown(g_blocks->spawnCountdown, "block", error) &&
+      return ReadCountdown(g_blocks->spawnCountdown, "block spawn", error) &&
              ReadPool(in, g_blocks->records, "block", error);
     case Part::kDebris:
       return ReadPool(in, g_debris->records, "debris", error);
     case Part::kArmedBlocks:
       g_armedBlocks->spawnCountdown = in.I32();
-      return ReadCountdown(g_armedBlocks->spawnCountdown, "armed block", error) &&
+      return ReadCountdown(g_armedBlocks->spawnCountdown, "armed block spawn", error) &&
              ReadPool(in, g_armedBlocks->records, "armed block", error);
     case Part::kMainArmaments:
       return ReadArmaments(in, g_mainArmaments, "main armament", error);
