@@ -4,8 +4,10 @@
 # in the next lane. Writes platform/linux/package/icons/puchimeran.svg and renders it to PNG in the
 # sizes desktops look for (rsvg-convert, from librsvg2-bin), and the web page's icons into
 # platform/web/icons/: 192 and 512 pixels, and a maskable 512 whose dark blue fills the whole
-# square with the drawing inside the middle 80 % that any mask shape keeps. Run it again after
-# changing the drawing; the files are checked in so the build needs neither tool.
+# square with the drawing inside the middle 80 % that any mask shape keeps; the replay file's icon
+# (replay.svg and its PNGs) and Windows' platform/windows/puchimeran.ico. Run it again after
+# changing the drawing; the files are checked in so the build needs neither tool (ImageMagick's
+# convert packs the .ico).
 set -euo pipefail
 top=$(cd "$(dirname "$0")/.." && pwd)
 out="$top/platform/linux/package/icons"
@@ -75,4 +77,35 @@ trap 'rm -f "$maskable"' EXIT
   echo '</svg>'
 } >"$maskable"
 rsvg-convert -w 512 -h 512 "$maskable" -o "$web/puchimeran-maskable-512.png"
-echo "icons written to $out and $web"
+# The replay file's icon, for file managers: a sheet with a folded corner, the playfield's dark
+# blue on it with the ship small at its foot and a white "play" triangle above.
+cat >"$out/replay.svg" <<'SVG'
+<?xml version="1.0" encoding="UTF-8"?>
+<svg xmlns="http://www.w3.org/2000/svg" width="256" height="256" viewBox="0 0 256 256">
+  <defs>
+    <linearGradient id="field" x1="0" y1="0" x2="0" y2="1">
+      <stop offset="0" stop-color="#00003a"/>
+      <stop offset="1" stop-color="#000060"/>
+    </linearGradient>
+  </defs>
+  <path d="M40 12 L172 12 L224 64 L224 244 L40 244 Z" fill="url(#field)" stroke="#c8d0e0"
+        stroke-width="8" stroke-linejoin="round"/>
+  <path d="M172 12 L172 64 L224 64 Z" fill="#c8d0e0" stroke="#c8d0e0" stroke-width="8"
+        stroke-linejoin="round"/>
+  <path d="M96 60 L176 110 L96 160 Z" fill="#ffffff" stroke="#ffffff" stroke-width="10"
+        stroke-linejoin="round"/>
+  <g stroke="#1c2640" stroke-width="3" stroke-linejoin="round">
+    <path d="M132 178 L182 222 L166 226 L132 210 L98 226 L82 222 Z" fill="#e64d4d"/>
+    <path d="M132 150 L144 200 L140 230 L124 230 L120 200 Z" fill="#f2f4f8"/>
+    <path d="M132 176 L139 198 L132 206 L125 198 Z" fill="#4dccff"/>
+  </g>
+</svg>
+SVG
+for size in 16 22 24 32 48 64 128 256; do
+  rsvg-convert -w "$size" -h "$size" "$out/replay.svg" -o "$out/replay-$size.png"
+done
+
+# Windows' icon file (the installer, its Start-menu entry and the replay files it registers):
+# the game's icon in the sizes Windows shows, one .ico.
+convert "$out"/puchimeran-{16,24,32,48,64,128,256}.png "$top/platform/windows/puchimeran.ico"
+echo "icons written to $out, $web and platform/windows/puchimeran.ico"

@@ -54,6 +54,26 @@ install(FILES ${linux_dir}/icons/puchimeran.svg
         DESTINATION ${CMAKE_INSTALL_DATADIR}/icons/hicolor/scalable/apps
         RENAME ${PUCHIMERAN_APP_ID}.svg)
 
+# The replay files: their type (shared-mime-info: the name *.replay and the bytes they start
+# with), the icon file managers show for them, and the desktop entry above, which opens one
+# (Exec=puchimeran %f). A desktop reads the type from the databases made from these folders: the
+# Debian package leaves them to the triggers of shared-mime-info, desktop-file-utils and the icon
+# theme (no maintainer scripts); a plain `cmake --install` brings them up to date itself, where
+# those tools are there.
+install(FILES ${linux_dir}/${PUCHIMERAN_APP_ID}.mime.xml DESTINATION ${CMAKE_INSTALL_DATADIR}/mime/packages
+        RENAME ${PUCHIMERAN_APP_ID}.xml)
+foreach(size 16 22 24 32 48 64 128 256)
+  install(FILES ${linux_dir}/icons/replay-${size}.png
+          DESTINATION ${CMAKE_INSTALL_DATADIR}/icons/hicolor/${size}x${size}/mimetypes
+          RENAME application-x-puchimeran-replay.png)
+endforeach()
+install(FILES ${linux_dir}/icons/replay.svg DESTINATION ${CMAKE_INSTALL_DATADIR}/icons/hicolor/scalable/mimetypes
+        RENAME application-x-puchimeran-replay.svg)
+if(NOT PUCHIMERAN_DEBIAN_PACKAGE)
+  install(CODE "set(PUCHIMERAN_SHARE \"${CMAKE_INSTALL_DATADIR}\")")
+  install(SCRIPT ${linux_dir}/update_databases.cmake)
+endif()
+
 # The manual page, compressed as Debian wants it (no name or time stamp in the gzip header).
 configure_file(${linux_dir}/puchimeran.6 ${CMAKE_BINARY_DIR}/linux/puchimeran.6 @ONLY)
 find_program(GZIP_PROGRAM gzip REQUIRED)
