@@ -19,6 +19,12 @@ namespace {
 
 // One digest every second of play, 60 frames.
 constexpr std::size_t kFramesPerCheckpoint = 60;
+// Room made at a game's start, so that its frames add nothing to the heap: 90 seconds at 60
+// frames a second with some to spare, a clock reading a frame and one at the start, a digest a
+// second and one at the end.
+constexpr std::size_t kFramesReserved = 6'000;
+constexpr std::size_t kReadingsReserved = kFramesReserved + 16;
+constexpr std::size_t kCheckpointsReserved = kFramesReserved / kFramesPerCheckpoint + 16;
 
 std::int64_t SecondsNow() {
   return static_cast<std::int64_t>(std::time(nullptr));
@@ -73,8 +79,20 @@ ReplayRecorder::ReplayRecorder(std::filesystem::path folder) : folder_(std::move
   SetRulesClockTap(this);
 }
 
+ReplayRecorder::ReplayRecorder(InMemory) : inMemory_(true), enabled_(true) {
+  SetRulesClockTap(this);
+}
+
 ReplayRecorder::~ReplayRecorder() {
   if (enabled_) SetRulesClockTap(nullptr);
+}
+
+void ReplayRecorder::Drop() {
+  recording_ = false;
+}
+
+void ReplayRecorder::Resume() {
+  if (enabled_) SetRulesClockTap(this);
 }
 
 void ReplayRecorder::KeysRead(std::array<std::uint8_t, kKeyCount>& keys) {
@@ -83,9 +101,17 @@ void ReplayRecorder::KeysRead(std::array<std::uint8_t, kKeyCount>& keys) {
     // This frame starts a game: everything it will read from here on is kept, starting with
     // the state it starts from.
     recording_ = true;
-    replay_ = ReplayData{};
     replay_.gameVersion = kGameVersion;
+    replay_.recordedAt = 0;
     replay_.startState = SaveWorld();
+    replay_.frames.clear();
+    replay_.frames.reserve(kFramesReserved);
+    replay_.readings.clear();
+    replay_.readings.reserve(kReadingsReserved);
+    replay_.checkpoints.clear();
+    replay_.checkpoints.reserve(kCheckpointsReserved);
+    replay_.finalScore = 0;
+    DigestWorld();  // its scratch room, made now rather than at the first second's digest
   }
   if (recording_) replay_.frames.push_back(PackKeys(keys));
 }
@@ -109,6 +135,12 @@ void ReplayRecorder::Finish() {
   recording_ = false;
   replay_.finalScore = g_score;
   replay_.recordedAt = SecondsNow();
+  if (inMemory_) {
+    // The finished game is kept; the one before it gives its room to the next game.
+    std::swap(lastGame_, replay_);
+    ++gamesKept_;
+    return;
+  }
   const std::string name = ReplayFileName(replay_.recordedAt, g_score);
   std::filesystem::path file = folder_ / name;
   std::error_code code;

@@ -1,6 +1,7 @@
 // Records every finished game into a folder, one replay file each, named by the date, the time
-// and the score (2026-12-16_18-04-33_12345.replay). A game the program leaves unfinished is not
-// kept.
+// and the score (2026-12-16_18-04-33_12345.replay), or keeps the last one in memory (the page,
+// which offers it for download). A game the program leaves unfinished is not kept. Past a game's
+// first frame, recording allocates nothing.
 #pragma once
 
 #include <array>
@@ -20,6 +21,9 @@ class ReplayRecorder final : public FrameObserver, public ClockTap {
   // not, says so once on standard error and records nothing, and the game plays on. Takes the
   // rules' clock readings while it lives.
   explicit ReplayRecorder(std::filesystem::path folder);
+  // Keeps the last finished game in memory (LastGame) instead of writing files.
+  struct InMemory {};
+  explicit ReplayRecorder(InMemory);
   ~ReplayRecorder() override;
   ReplayRecorder(const ReplayRecorder&) = delete;
   ReplayRecorder& operator=(const ReplayRecorder&) = delete;
@@ -27,6 +31,14 @@ class ReplayRecorder final : public FrameObserver, public ClockTap {
   bool Enabled() const { return enabled_; }
   // The file the last finished game went to; empty before.
   const std::filesystem::path& LastFile() const { return lastFile_; }
+  // In memory: the last finished game, and how many games have finished.
+  const ReplayData& LastGame() const { return lastGame_; }
+  std::int64_t GamesKept() const { return gamesKept_; }
+
+  // A replay takes over the game: the game under way, if any, is dropped, and the rules' clock
+  // is the replay's until Resume takes it back for the next game.
+  void Drop();
+  void Resume();
 
   void KeysRead(std::array<std::uint8_t, kKeyCount>& keys) override;
   void StepsDone() override;
@@ -36,10 +48,13 @@ class ReplayRecorder final : public FrameObserver, public ClockTap {
   void Finish();
 
   std::filesystem::path folder_;
+  bool inMemory_ = false;
   bool enabled_ = false;
   bool recording_ = false;
   ReplayData replay_;
   std::filesystem::path lastFile_;
+  ReplayData lastGame_;
+  std::int64_t gamesKept_ = 0;
 };
 
 // "2026-12-16_18-04-33_12345.replay" for a game that ended at that local time with that score.

@@ -331,7 +331,9 @@ const char* PartName(Part part) {
 
 PartDigests DigestWorld() {
   PartDigests digests{};
-  ByteWriter out;
+  // Kept from one digest to the next: a game being recorded takes one every second, and past the
+  // first its bytes fit in what the one before left.
+  static ByteWriter out;
   for (int i = 0; i < kPartCount; ++i) {
     out.Clear();
     WritePart(out, static_cast<Part>(i), false);
