@@ -2,6 +2,11 @@
 
 #include <cstdarg>
 #include <cstdio>
+#include <string>
+
+#if defined(_WIN32)
+#include "platform/windows/message_box.h"
+#endif
 
 namespace platform {
 
@@ -12,6 +17,22 @@ void KitMessage(const char* format, ...) {
   std::vfprintf(stderr, format, args);
   std::fputc('\n', stderr);
   va_end(args);
+}
+
+void KitMessageToPlayer(const char* format, ...) {
+  std::va_list args;
+  va_start(args, format);
+  std::va_list again;
+  va_copy(again, args);
+  const int length = std::vsnprintf(nullptr, 0, format, args);
+  std::string text(length > 0 ? static_cast<std::size_t>(length) : 0, '\0');
+  if (length > 0) std::vsnprintf(text.data(), text.size() + 1, format, again);
+  va_end(again);
+  va_end(args);
+  KitMessage("%s", text.c_str());
+#if defined(_WIN32)
+  ShowWhereNoConsole(text);
+#endif
 }
 
 }  // namespace platform

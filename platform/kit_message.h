@@ -11,4 +11,13 @@ __attribute__((format(printf, 1, 2)))
 #endif
 void KitMessage(const char* format, ...);
 
+// For something the player asked for and does not get (a replay file opened with the game that
+// cannot be shown): as KitMessage, and where nothing would show standard error (a Windows
+// program started from Explorer or a shortcut has no console) in a message box too, which waits
+// for the player's OK.
+#if defined(__GNUC__)
+__attribute__((format(printf, 1, 2)))
+#endif
+void KitMessageToPlayer(const char* format, ...);
+
 }  // namespace platform

@@ -1,11 +1,13 @@
 #!/usr/bin/env bash
 # Builds the Windows release on Debian: build-windows/puchimeran-<version>-windows-x64.zip, which a
-# player unpacks and starts (puchimeran.exe). Installs what is missing (as root), cross-builds the
+# player unpacks and starts (puchimeran.exe), and beside it the installer
+# puchimeran-<version>-windows-x64-setup.exe (Debian's NSIS), which installs the same files for one
+# player without administrator rights. Installs what is missing (as root), cross-builds the
 # libraries from Debian's sources once (tools/lib/debian-libs.sh keeps them in a cache), then the
 # game with mingw-w64. With --tests it also builds the test programs in the same folder, to be
 # run under Wine by the test suite (`ctest -L windows` in build-test/, see tests/CMakeLists.txt).
-# The zip is the same bytes on every build of the same commit (tools/lib/source-date.sh,
-# tools/lib/make-zip.py).
+# The zip and the installer are the same bytes on every build of the same commit
+# (tools/lib/source-date.sh, tools/lib/make-zip.py, tools/lib/installer-files.py).
 set -euo pipefail
 top=$(cd "$(dirname "$0")/.." && pwd)
 tests=OFF
@@ -49,3 +51,16 @@ cp /usr/share/doc/gcc-mingw-w64-base/copyright "$stage/licenses/gcc-runtime.txt"
 sed "s/@PROJECT_VERSION@/$version/g" "$top/platform/windows/readme.txt" | crlf >"$stage/README.txt"
 python3 "$top/tools/lib/make-zip.py" "$build/zip" "$zip"
 echo "$zip: $(du -k "$zip" | cut -f1) KiB"
+
+# The installer beside it (platform/windows/installer.nsi, Debian's NSIS): the zip's files and
+# the game's icon, for the player alone, with a Start-menu entry, an uninstaller and the .replay
+# files opened by the game.
+setup=$build/puchimeran-$version-windows-x64-setup.exe
+rm -f "$build"/puchimeran-*-windows-x64-setup.exe
+cp "$top/platform/windows/puchimeran.ico" "$stage/"
+size_kb=$(python3 "$top/tools/lib/installer-files.py" "$stage" "$build/zip/install.nsh" "$build/zip/uninstall.nsh")
+LC_ALL=C.UTF-8 makensis -V2 -INPUTCHARSET UTF8 -DVERSION="$version" -DSTAGE="$stage" \
+  -DFILES="$build/zip/install.nsh" -DUNFILES="$build/zip/uninstall.nsh" -DSIZE_KB="$size_kb" \
+  -DOUTFILE="$setup.partial" "$top/platform/windows/installer.nsi" >/dev/null
+mv "$setup.partial" "$setup"
+echo "$setup: $(du -k "$setup" | cut -f1) KiB"

@@ -3,6 +3,7 @@
 #   puchimeran_<version>_amd64.deb         the Debian package (tools/package-deb.sh)
 #   puchimeran_<version>_arm64.deb         the same for 64-bit ARM, where that build is set up
 #   puchimeran-<version>-windows-x64.zip   the Windows zip (tools/build-windows.sh)
+#   puchimeran-<version>-windows-x64-setup.exe   the Windows installer (the same script)
 #   puchimeran-<version>-web.zip           the web site as it is served (tools/build-web.sh)
 #   puchimeran-<version>.tar.gz            the sources (git archive)
 #   SHA256SUMS                             the checksums of all of them
@@ -75,6 +76,8 @@ else
 fi
 build "Windows zip" tools/build-windows.sh
 cp "$src/build-windows/puchimeran-$version-windows-x64.zip" "$partial/"
+cp "$src/build-windows/puchimeran-$version-windows-x64-setup.exe" "$partial/" ||
+  fail "the Windows build made no installer; dist/ is as it was"
 build "web site" tools/build-web.sh
 cp "$src/build-web/puchimeran-$version-web.zip" "$partial/"
 

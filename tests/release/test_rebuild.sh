@@ -1,5 +1,6 @@
 #!/usr/bin/env bash
-# Builds a release file a second time and compares the two byte for byte: the sources copied to
+# Builds a release file a second time and compares the two byte for byte (for the Windows zip,
+# the installer beside it too): the sources copied to
 # another folder (under WORK), built there later, at the lowest priority, with another umask,
 # locale and time zone, with the same SOURCE_DATE_EPOCH (the commit's) and the same library
 # cache. A difference fails the test and names the differing files, inside the archives too
@@ -42,4 +43,8 @@ second=$work/src/$folder/${first#"$top/$folder/"}
 [ -f "$second" ] || { echo "FAIL: the second build made no $second" >&2; exit 1; }
 
 python3 "$here/compare_artifacts.py" "$first" "$second"
+# The Windows build makes the installer beside the zip, from the same files.
+if [ "$kind" = windows ]; then
+  python3 "$here/compare_artifacts.py" "${first%.zip}-setup.exe" "${second%.zip}-setup.exe"
+fi
 rm -rf "$work"

@@ -2,7 +2,7 @@
 # tools/release.sh on a small stand-in project (a git repository holding release.sh, a
 # CMakeLists.txt with the version and stand-in build scripts that write fixed files): a tree with
 # changes or untracked files, a missing tool and a failed build are each refused with their
-# reason, a non-zero status and dist/ as it was; a good tree gives the five files and SHA256SUMS
+# reason, a non-zero status and dist/ as it was; a good tree gives the six files and SHA256SUMS
 # they match, twice the same.
 set -euo pipefail
 here=$(cd "$(dirname "$0")" && pwd)
@@ -19,15 +19,15 @@ make_project() {
   cp "$release" "$repo/tools/release.sh"
   echo 'project(puchimeran VERSION 9.8.7 LANGUAGES C CXX)' >"$repo/CMakeLists.txt"
   echo 'exit 0' >"$repo/tools/lib/install-deps.sh"
-  local script folder file
-  while read -r script folder file; do
+  local script folder files
+  while read -r script folder files; do
     cat >"$repo/tools/$script" <<SH
 [ "\${BUILD_FAILS:-}" = $script ] && { echo "$script: stand-in failure" >&2; exit 3; }
-mkdir -p $folder && printf '%s %s\n' $file "\$SOURCE_DATE_EPOCH" >$folder/$file
+mkdir -p $folder && for file in $files; do printf '%s %s\n' \$file "\$SOURCE_DATE_EPOCH" >$folder/\$file; done
 SH
   done <<'LIST'
 package-deb.sh build-package puchimeran_9.8.7_amd64.deb
-build-windows.sh build-windows puchimeran-9.8.7-windows-x64.zip
+build-windows.sh build-windows puchimeran-9.8.7-windows-x64.zip puchimeran-9.8.7-windows-x64-setup.exe
 build-web.sh build-web puchimeran-9.8.7-web.zip
 LIST
   git -C "$repo" init -q
@@ -62,8 +62,8 @@ ln -s "$(command -v env)" "$work/bin/env"
 
 check "a good tree: dist/ made" 0 "SHA256SUMS\|puchimeran_9.8.7_amd64.deb" "$repo"
 (cd "$repo/dist" && ls && sha256sum -c --quiet SHA256SUMS) >"$work/files" 2>&1 || { cat "$work/files"; failed=1; }
-for file in puchimeran_9.8.7_amd64.deb puchimeran-9.8.7-windows-x64.zip puchimeran-9.8.7-web.zip \
-  puchimeran-9.8.7.tar.gz SHA256SUMS; do
+for file in puchimeran_9.8.7_amd64.deb puchimeran-9.8.7-windows-x64.zip puchimeran-9.8.7-windows-x64-setup.exe \
+  puchimeran-9.8.7-web.zip puchimeran-9.8.7.tar.gz SHA256SUMS; do
   grep -qx "$file" "$work/files" || { echo "FAIL: no $file in dist/"; failed=1; }
 done
 cp "$repo/dist/SHA256SUMS" "$work/first-sums"

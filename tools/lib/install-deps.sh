@@ -17,18 +17,19 @@ test_packages=(
   clang libclang-rt-14-dev git
 )
 # Installing on Linux desktops: checking the desktop entry and metainfo, the Debian package
-# (CPack's dependency search uses dpkg-shlibdeps and file), lintian, remaking the icon, and a
-# small window manager for the full-screen window test.
+# (CPack's dependency search uses dpkg-shlibdeps and file), lintian, remaking the icon, a small
+# window manager for the full-screen window test, and the desktop's file types database that the
+# replay type goes into.
 linux_packages=(
-  desktop-file-utils appstream dpkg-dev file lintian librsvg2-bin evilwm
+  desktop-file-utils appstream dpkg-dev file lintian librsvg2-bin evilwm shared-mime-info
 )
 
 # The Windows release (tools/build-windows.sh): the mingw-w64 cross compilers, the build tools of
 # the libraries cross-built from Debian's sources (those sources need a deb-src entry, added
 # below, and dpkg-dev, whose dpkg-source unpacks them with Debian's patches), the free Japanese
-# Gothic font shipped in the zip, and Python to write the zip.
+# Gothic font shipped in the zip, Python to write the zip, and NSIS (makensis) for the installer.
 windows_packages=(gcc-mingw-w64-x86-64-posix g++-mingw-w64-x86-64-posix binutils-mingw-w64-x86-64 mingw-w64-x86-64-dev
-  cmake ninja-build meson pkg-config dpkg-dev libglm-dev fonts-ipafont-gothic python3)
+  cmake ninja-build meson pkg-config dpkg-dev libglm-dev fonts-ipafont-gothic python3 nsis)
 # Running the Windows build in the tests: Wine (64-bit) on Xvfb.
 windows_test_packages=(wine wine64 unzip g++ libx11-dev xvfb xauth xdotool x11-utils imagemagick)
 
