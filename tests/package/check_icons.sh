@@ -1,9 +1,10 @@
 #!/usr/bin/env bash
-# Every PNG icon is as large as its name says (puchimeran-<size>.png is <size> x <size>).
+# Every PNG icon is as large as its name says (puchimeran-<size>.png and replay-<size>.png are
+# <size> x <size>).
 # Argument: the icons folder.
 set -euo pipefail
 checked=0
-for png in "$1"/puchimeran-*.png; do
+for png in "$1"/puchimeran-*.png "$1"/replay-*.png; do
   size=${png##*-}
   size=${size%.png}
   actual=$(identify -format '%wx%h' "$png")

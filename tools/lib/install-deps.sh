@@ -19,9 +19,9 @@ test_packages=(
 # Installing on Linux desktops: checking the desktop entry and metainfo, the Debian package
 # (CPack's dependency search uses dpkg-shlibdeps and file), lintian, remaking the icon, a small
 # window manager for the full-screen window test, and the desktop's file types database that the
-# replay type goes into.
+# replay type goes into, and GIO's gio to ask it what a file is.
 linux_packages=(
-  desktop-file-utils appstream dpkg-dev file lintian librsvg2-bin evilwm shared-mime-info
+  desktop-file-utils appstream dpkg-dev file lintian librsvg2-bin evilwm shared-mime-info libglib2.0-bin
 )
 
 # The Windows release (tools/build-windows.sh): the mingw-w64 cross compilers, the build tools of
