@@ -491,3 +491,126 @@ function puchimeranTouchCancel(event) {
     document.getElementById('full-screen').style.display = 'none';
   }
 })();
+
+// --- Replays ---------------------------------------------------------------------------------
+
+// "Watch a replay": a .replay file chosen in the about line or dropped anywhere on the page goes
+// into the in-memory file system, and the game takes it at the top of its next frame and shows it
+// at the pace it was recorded (platform/web/main.cpp); the title and the player's own game come
+// back after it. "Save the last game": each finished game is left there as a replay file, which
+// the button downloads. What happens is said in one line beside them, and in the console.
+var kLargestReplay = 64 * 1048576;  // as the game's own limit (app/replay/replay_file.h)
+var puchimeranReplays = {
+  waiting: false,   // a file is in place for the game to take
+  name: '',         // the file being shown, or last handed in
+  handedAt: 0,      // performance.now() when it was handed in
+  lastGame: '',     // the name to save the last finished game under
+  news: [],         // {what, text, ms}: what the game said, for the page test
+};
+
+Module['replayHandedIn'] = function () {
+  var waiting = puchimeranReplays.waiting;
+  puchimeranReplays.waiting = false;
+  return waiting ? 1 : 0;
+};
+
+function puchimeranReplayLine(text) {
+  var line = document.getElementById('replay-line');
+  if (line) line.textContent = text;
+}
+
+function puchimeranWatch(file) {
+  if (!file) return;
+  var name = file.name;
+  if (file.size > kLargestReplay) {
+    puchimeranReplayLine(name + ' is not shown: it is far too large for a replay');
+    console.warn('puchimeran: ' + name + ' is not shown: it is far too large for a replay');
+    return;
+  }
+  var handedAt = performance.now();
+  file.arrayBuffer().then(function (bytes) {
+    if (typeof FS === 'undefined' || !FS.writeFile) throw new Error('the game is still loading');
+    FS.mkdirTree('/replays');
+    FS.writeFile('/replays/watch.replay', new Uint8Array(bytes));
+    puchimeranReplays.name = name;
+    puchimeranReplays.handedAt = handedAt;
+    puchimeranReplays.waiting = true;
+  }).catch(function (why) {
+    puchimeranReplayLine(name + ' is not shown: ' + why.message);
+    console.warn('puchimeran: ' + name + ' is not shown: ' + why.message);
+  });
+}
+
+// What the game says of the replays: "begun", "shown" (score and digest, or where it disagreed
+// with this game), "refused" (why), "kept" (the name to save the finished game under).
+Module['replayNews'] = function (what, text) {
+  var now = performance.now();
+  var name = puchimeranReplays.name;
+  puchimeranReplays.news.push({ what: what, text: text, ms: now });
+  if (what === 'begun') {
+    puchimeranReplayLine('Showing ' + name + '…');
+    console.log('puchimeran: replay ' + name + ' begun, ' + Math.round(now - puchimeranReplays.handedAt) +
+                ' ms after it was handed in');
+  } else if (what === 'shown') {
+    puchimeranReplayLine(name + ' shown: ' + text);
+    console.log('puchimeran: replay ' + name + ' shown: ' + text);
+  } else if (what === 'refused') {
+    puchimeranReplayLine(name + ' is not shown: ' + text);
+    console.warn('puchimeran: ' + name + ' is not shown: ' + text);
+  } else if (what === 'kept') {
+    puchimeranReplays.lastGame = text;
+    var save = document.getElementById('save-game');
+    if (save) {
+      save.disabled = false;
+      save.title = text;
+    }
+  }
+};
+
+function puchimeranSaveLastGame() {
+  var bytes;
+  try {
+    bytes = FS.readFile('/replays/last-game.replay');
+  } catch (why) {
+    return;
+  }
+  var link = document.createElement('a');
+  link.href = URL.createObjectURL(new Blob([bytes], { type: 'application/x-puchimeran-replay' }));
+  link.download = puchimeranReplays.lastGame || 'puchimeran.replay';
+  document.body.appendChild(link);
+  link.click();
+  link.remove();
+  setTimeout(function () { URL.revokeObjectURL(link.href); }, 60000);
+}
+
+(function () {
+  var input = document.getElementById('replay-file');
+  if (input) {
+    input.addEventListener('change', function () {
+      puchimeranWatch(input.files[0]);
+      // The same file can be chosen again, and the keys go back to the game.
+      input.value = '';
+      input.blur();
+    });
+  }
+  var save = document.getElementById('save-game');
+  if (save) {
+    save.addEventListener('click', function () {
+      puchimeranSaveLastGame();
+      save.blur();
+    });
+  }
+  var carriesFiles = function (event) {
+    return event.dataTransfer && Array.prototype.indexOf.call(event.dataTransfer.types || [], 'Files') >= 0;
+  };
+  window.addEventListener('dragover', function (event) {
+    if (!carriesFiles(event)) return;
+    event.preventDefault();
+    event.dataTransfer.dropEffect = 'copy';
+  });
+  window.addEventListener('drop', function (event) {
+    if (!carriesFiles(event)) return;
+    event.preventDefault();
+    puchimeranWatch(event.dataTransfer.files[0]);
+  });
+})();

@@ -14,6 +14,14 @@
 //                 steers the ship while a second finger holds Z, the page neither scrolls nor
 //                 zooms, portrait asks for the device to be turned, the manifest and its icons,
 //                 the service worker, and the game again with the network off.
+//   replays      a file that is not a replay dropped on the page and one cut short chosen in
+//                 "Watch a replay": a line naming each and why, the title as before;
+//                 tests/data/replays/window.replay dropped (the time to its first frame is
+//                 printed), then chosen again: shown to the end at its recorded pace, reaching
+//                 the score and digest of window.expected (the console says them), then the
+//                 title; a game played to its end and downloaded with "Save the last game"
+//                 verifies with the desktop's verifier (`--verifier COMMAND...` after the site
+//                 folder: the native puchimeran, or node with puchimeran-verify.js).
 // `node page-test.mjs SITE --load-time` instead measures the time to the title at 1.6 Mbit/s and
 // 150 ms latency (a first visit, nothing cached).
 // Screenshots of the title and of the game are kept in $WEB_SHOTS when it names a folder.
@@ -752,6 +760,149 @@ async function phoneCase(browser, url, checks) {
   }
 }
 
+// --- Replays ------------------------------------------------------------------------------
+
+const kReplays = path.join(path.dirname(new URL(import.meta.url).pathname), '..', 'data', 'replays');
+
+// Drops a file of these bytes on the page's picture, as a file manager does; returns the page's
+// clock when it was dropped.
+async function dropFile(page, name, bytes) {
+  return page.evaluate(`(() => {
+    const bytes = Uint8Array.from(atob(${JSON.stringify(Buffer.from(bytes).toString('base64'))}), (c) => c.charCodeAt(0));
+    const data = new DataTransfer();
+    data.items.add(new File([bytes], ${JSON.stringify(name)}));
+    const target = document.getElementById('canvas');
+    const at = performance.now();
+    target.dispatchEvent(new DragEvent('dragover', { bubbles: true, cancelable: true, dataTransfer: data }));
+    target.dispatchEvent(new DragEvent('drop', { bubbles: true, cancelable: true, dataTransfer: data }));
+    return at;
+  })()`);
+}
+
+// Chooses a file in "Watch a replay", as the player does in the file dialog.
+async function chooseFile(page, file) {
+  const { root } = await page.send('DOM.getDocument');
+  const { nodeId } = await page.send('DOM.querySelector', { nodeId: root.nodeId, selector: '#replay-file' });
+  await page.send('DOM.setFileInputFiles', { nodeId, files: [file] });
+}
+
+// What the game said of the replays, from `from` on: [{what, text, ms}].
+async function replayNews(page, from = 0) {
+  return page.evaluate(`puchimeranReplays.news.slice(${from})`);
+}
+
+async function waitForNews(page, what, from, timeoutMs) {
+  for (let waited = 0; waited < timeoutMs; waited += 250) {
+    const found = (await replayNews(page, from)).find((entry) => entry.what === what);
+    if (found) return found;
+    await sleep(250);
+  }
+  throw new Error(`the game said no "${what}" within ${timeoutMs / 1000} s; it said ${JSON.stringify(await replayNews(page, from))}`);
+}
+
+// Waits for the screen to show `test` (the title's prompt, or a game's remaining time).
+async function waitForScreen(page, test, timeoutMs = 60_000) {
+  let picture;
+  for (let waited = 0; waited < timeoutMs; waited += 500) {
+    picture = await page.screenshot();
+    if (test(picture)) return picture;
+    await sleep(500);
+  }
+  return picture;
+}
+const showsTitle = (p) => p.count(0, 96, 340, 32, white) >= p.scaled(300);
+const showsGame = (p) => p.count(0, 96, 260, 32, white) >= p.scaled(200) && p.count(260, 96, 100, 32, white) === 0;
+
+async function replaysCase(browser, url, checks, verifier) {
+  const page = await Page.open(browser, url);
+  const work = fs.mkdtempSync(path.join(os.tmpdir(), 'puchimeran-replays-'));
+  try {
+    await page.waitForLog(kMessages[4]);
+    checks.expect('the title screen', showsTitle(await waitForScreen(page, showsTitle)));
+    const line = () => page.evaluate(`document.getElementById('replay-line').textContent`);
+    checks.expect('"Watch a replay" is a visible file input', await page.evaluate(`(() => {
+      const input = document.getElementById('replay-file');
+      const box = input.getBoundingClientRect();
+      return input.type === 'file' && box.width > 0 && box.height > 0 && getComputedStyle(input).visibility === 'visible';
+    })()`));
+    checks.expect('"Save the last game" waits for a finished game',
+                  await page.evaluate(`document.getElementById('save-game').disabled`));
+
+    // Bad input: one dropped, one chosen; each named with the reason, the title as before.
+    await dropFile(page, 'notes.replay', Buffer.from('some notes\n'));
+    await page.until(`document.getElementById('replay-line').textContent.includes('notes.replay')`);
+    const notes = await line();
+    checks.expect('a dropped file that is not a replay is named with the reason',
+                  /^notes\.replay is not shown: it is not a replay file/.test(notes), notes);
+    const whole = fs.readFileSync(path.join(kReplays, 'window.replay'));
+    const cut = path.join(work, 'cut.replay');
+    fs.writeFileSync(cut, whole.subarray(0, whole.length / 2));
+    await chooseFile(page, cut);
+    await page.until(`document.getElementById('replay-line').textContent.includes('cut.replay')`);
+    const cutLine = await line();
+    checks.expect('a chosen replay cut short is named with the reason', /^cut\.replay is not shown: .*cut short/.test(cutLine), cutLine);
+    const stillTitle = await page.screenshot();
+    checks.expect('the title as before', showsTitle(stillTitle) && !showsGame(stillTitle));
+
+    // The window's replay dropped: the time to its first frame.
+    const newsBefore = (await replayNews(page)).length;
+    const droppedAt = await dropFile(page, 'window.replay', whole);
+    const begun = await waitForNews(page, 'begun', newsBefore, 60_000);
+    const firstFrame = await page.evaluate(`window.frameTimes.find((t) => t >= ${begun.ms})`);
+    if (firstFrame !== undefined) {
+      console.log(`  drop to the replay's first frame: ${(firstFrame - droppedAt).toFixed(0)} ms`);
+    }
+    checks.expect('a dropped replay plays: a game on the screen, no key pressed',
+                  showsGame(await waitForScreen(page, showsGame)));
+
+    // Chosen in "Watch a replay": shown again from its start, to its end.
+    const [score, digest] = fs.readFileSync(path.join(kReplays, 'window.expected'), 'utf8').trim().split('\n')
+      .map((row) => row.split(' ')[1]);
+    const newsChosen = (await replayNews(page)).length;
+    const chosenAt = Date.now();
+    await chooseFile(page, path.join(kReplays, 'window.replay'));
+    await waitForNews(page, 'begun', newsChosen, 60_000);
+    const shown = await waitForNews(page, 'shown', newsChosen, 900_000);
+    console.log(`  window.replay shown in ${((Date.now() - chosenAt) / 1000).toFixed(1)} s; frames: ${await page.framePeriodText(300)}`);
+    checks.expect('the replay reaches its recorded score and digest', shown.text === `score ${score} digest ${digest}`,
+                  `${shown.text}; recorded score ${score} digest ${digest}`);
+    checks.expect('the console says so', page.console.some((entry) =>
+      entry.text === `puchimeran: replay window.replay shown: score ${score} digest ${digest}`));
+    const after = await waitForScreen(page, showsTitle);
+    after.keep('after-replay');
+    checks.expect('the title comes back after the replay', showsTitle(after));
+
+    // The player's own game, played to its end and saved.
+    const newsGame = (await replayNews(page)).length;
+    await page.pressKey('c', 'KeyC', 67, 400);
+    checks.expect("the player's game follows", showsGame(await waitForScreen(page, showsGame)));
+    const kept = await waitForNews(page, 'kept', newsGame, 300_000);
+    await page.browser.send('Browser.setDownloadBehavior', { behavior: 'allow', downloadPath: work });
+    await page.evaluate(`document.getElementById('save-game').click()`);
+    const saved = path.join(work, kept.text);
+    for (let waited = 0; waited < 60_000 && !fs.existsSync(saved); waited += 250) await sleep(250);
+    checks.expect('"Save the last game" downloads it under its name', fs.existsSync(saved), kept.text);
+    if (fs.existsSync(saved) && verifier.length) {
+      let out = '', status = 0;
+      try {
+        out = execFileSync(verifier[0], [...verifier.slice(1), '--verify-replay', saved], { encoding: 'utf8' });
+      } catch (error) {
+        status = error.status;
+        out = `${error.stdout}${error.stderr}`;
+      }
+      const gameScore = /_(-?\d+)\.replay$/.exec(kept.text)?.[1];
+      checks.expect('the saved game verifies with the desktop verifier, at its score',
+                    status === 0 && out.startsWith(`score ${gameScore}\n`), `status ${status}: ${out.trim()}`);
+    }
+    const errors = page.console.filter((entry) => entry.type === 'error' || entry.type === 'exception');
+    checks.expect('no errors in the console', errors.length === 0, errors.map((entry) => entry.text).join(' | '));
+    if (checks.failures.length) console.log(`  console:\n${page.consoleText()}`);
+  } finally {
+    await page.close();
+    fs.rmSync(work, { recursive: true, force: true });
+  }
+}
+
 // Every file of the site, relative to it.
 function listSite(top) {
   return fs.readdirSync(top, { recursive: true, withFileTypes: true }).filter((entry) => entry.isFile())
@@ -778,6 +929,9 @@ async function loadTime(url) {
 // --- Main ------------------------------------------------------------------------------------
 
 const site = process.argv[2];
+// The desktop's replay verifier, as a command (after --verifier).
+const verifierAt = process.argv.indexOf('--verifier');
+const verifier = verifierAt > 0 ? process.argv.slice(verifierAt + 1) : [];
 if (!site || !fs.existsSync(path.join(site, 'index.html'))) {
   console.error('usage: node page-test.mjs SITE_FOLDER (with index.html)');
   process.exit(2);
@@ -799,6 +953,7 @@ const cases = [
   ['missing model', (checks) => missingModelCase(browser, address(withoutModel), checks)],
   ['no WebGL2', (checks) => noWebgl2Case(browser, address(full), checks)],
   ['phone', (checks) => phoneCase(browser, address(phoneSite), checks)],
+  ['replays', (checks) => replaysCase(browser, address(full), checks, verifier)],
 ];
 let failed = 0;
 try {
