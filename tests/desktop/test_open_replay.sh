@@ -1,0 +1,51 @@
+#!/usr/bin/env bash
+# A replay double-clicked in a file manager, as the desktop does it: the installed game (cmake
+# --install into a fresh prefix, the prefix the only data folder), the file opened through GIO
+# (`gio open`: its type, then the desktop entry that opens that type, Exec=puchimeran %f). The
+# window shows the replay's game with no key pressed, and closes as always. A replay cut short,
+# double-clicked: one line on standard error naming it and why, and the title as always.
+# Arguments: the binary (in its build folder).
+set -euo pipefail
+here=$(cd "$(dirname "$0")" && pwd)
+source "$here/lib.sh"
+build=$(dirname "$(realpath "$1")")
+enter_window_test ""
+prefix=$WORK/prefix
+cmake --install "$build" --prefix "$prefix" >/dev/null
+mkdir "$WORK/files" "$WORK/home"
+cp "$here/../data/replays/window.replay" "$WORK/files/game.replay"
+head -c 2000 "$here/../data/replays/window.replay" >"$WORK/files/cut.replay"
+
+# Opens file $1 of $WORK/files as a file manager does; the game's output goes to $WORK/$1.err.
+window=
+open_file() {
+  (cd "$WORK/files" && exec env PATH="$prefix/bin:$PATH" XDG_DATA_DIRS="$prefix/share" \
+    XDG_DATA_HOME="$WORK/home/.local/share" XDG_CONFIG_HOME="$WORK/home/.config" HOME="$WORK/home" \
+    SDL_AUDIODRIVER=dummy gio open "$1") >"$WORK/$1.out" 2>"$WORK/$1.err"
+}
+find_window() {
+  window=$(xdotool search --onlyvisible --name '^ぷちめらん！' 2>/dev/null | head -n 1)
+  [ -n "$window" ]
+}
+gone() { ! xdotool search --onlyvisible --name '^ぷちめらん！' >/dev/null 2>&1; }
+close_window() {
+  "${X11_CLOSE:?the window tests need X11_CLOSE}" "$window"
+  wait_for "the window to close" gone
+}
+
+open_file game.replay
+wait_for "the game's window for the double-clicked replay" find_window
+wait_for "the replay's game, no key pressed" shows_game "$window" "$WORK/replay.png"
+close_window
+[ ! -s "$WORK/game.replay.err" ] || fail "messages: $(head -c 300 "$WORK/game.replay.err")"
+echo "ok: a double-clicked replay shows in the game's window"
+
+open_file cut.replay
+wait_for "the game's window for the replay cut short" find_window
+wait_for "the title screen" shows_title "$window" "$WORK/title.png"
+close_window
+err=$(cat "$WORK/cut.replay.err")
+[ "$(wc -l <"$WORK/cut.replay.err")" -eq 1 ] && [[ $err == *cut.replay*"cut short"* ]] ||
+  fail "the replay cut short: messages: $err"
+echo "ok: a double-clicked replay cut short: one line ($err), then the title"
+echo "PASS"
