@@ -30,6 +30,7 @@
 #include "field/debris.h"
 #include "platform/headless_device.h"
 #include "platform/key_codes.h"
+#include "platform/kit.h"
 #include "platform/kit_context.h"
 #include "platform/random.h"
 #include "play/game_state.h"
