@@ -1,5 +1,6 @@
 #include "app/command_line.h"
 
+#include <algorithm>
 #include <iostream>
 #include <optional>
 #include <string>
@@ -40,6 +41,9 @@ class ObserverPair final : public FrameObserver {
   void StepsDone() override {
     second_->StepsDone();
     first_->StepsDone();
+  }
+  std::int64_t ShowNotBeforeNs() override {
+    return std::max(first_->ShowNotBeforeNs(), second_->ShowNotBeforeNs());
   }
 
  private:
@@ -91,7 +95,8 @@ int RunCommandLine(const ProgramOptions& options,
         std::cerr << "puchimeran: " << error << '\n';
         return replay::kUnreadable;
       }
-      platform::KitMessage("%s; the game starts without it", error.c_str());
+      // Said where the player sees it: a game opened from Explorer has no console.
+      platform::KitMessageToPlayer("%s; the game starts without it", error.c_str());
       data.reset();
     }
   }

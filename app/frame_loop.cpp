@@ -95,6 +95,7 @@ void RunFrameLoop(ModelHandle playerModel, FrameObserver* observer) {
   for (;;) {
     const std::int64_t frameStartNs = NowNs();
     RunGameFrame(playerModel, observer);
+    if (observer != nullptr) SleepUntilNs(observer->ShowNotBeforeNs());
     WaitForFrameEnd(frameStartNs);
     KitPresent();
     if (KitPumpMessages() == -1) return;

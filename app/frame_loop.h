@@ -20,6 +20,10 @@ class FrameObserver {
   virtual void KeysRead(std::array<std::uint8_t, kKeyCount>& keys) = 0;
   // After the game steps of the frame.
   virtual void StepsDone() = 0;
+  // After StepsDone: the NowNs time before which the frame must not be shown (a replay keeps
+  // the pace it was recorded at); 0 for none. The loop itself waits, never the observer: in the
+  // browser only the loop's own calls may hand control back while they wait.
+  virtual std::int64_t ShowNotBeforeNs() { return 0; }
 };
 
 // Runs frames until the message pump reports that the program must end.

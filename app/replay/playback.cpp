@@ -50,7 +50,7 @@ void ReplayPlayback::LoopStarting() {
   if (begun_) return;
   std::string error;
   if (!Begin(&error)) {
-    platform::KitMessage("the replay is not shown: %s", error.c_str());
+    platform::KitMessageToPlayer("the replay is not shown: %s", error.c_str());
     finished_ = true;
   }
 }
@@ -62,11 +62,13 @@ void ReplayPlayback::KeysRead(std::array<std::uint8_t, kKeyCount>& keys) {
 }
 
 void ReplayPlayback::KeepRecordedPace() {
-  // Runs once the frame is drawn, so the wait ends with the whole frame ready to be shown. Each
-  // frame is shown no sooner after the first than it was read when recorded (the frame loop's
-  // own pacing keeps it no faster than 60 a second either). A pause longer than a quarter of a
-  // second is shortened, so the window keeps answering.
+  // Runs once the frame is drawn, so the wait (the frame loop's, until showNotBeforeNs_) ends
+  // with the whole frame ready to be shown. Each frame is shown no sooner after the first than
+  // it was read when recorded (the frame loop's own pacing keeps it no faster than 60 a second
+  // either). A pause longer than a quarter of a second is shortened, so the window keeps
+  // answering.
   constexpr std::int64_t kLongestWaitNs = 250'000'000;
+  showNotBeforeNs_ = 0;
   if (frameReading_ >= replay_.readings.size()) return;
   const std::int64_t now = NowNs();
   if (frame_ == 0) shownFromNs_ = now;
@@ -75,7 +77,7 @@ void ReplayPlayback::KeepRecordedPace() {
     shownFromNs_ -= due - now - kLongestWaitNs;
     due = now + kLongestWaitNs;
   }
-  SleepUntilNs(due);
+  showNotBeforeNs_ = due;
 }
 
 std::int64_t ReplayPlayback::Reading(std::int64_t nowNs) {

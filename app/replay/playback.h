@@ -42,6 +42,7 @@ class ReplayPlayback final : public FrameObserver, public ClockTap {
   void LoopStarting() override;
   void KeysRead(std::array<std::uint8_t, kKeyCount>& keys) override;
   void StepsDone() override;
+  std::int64_t ShowNotBeforeNs() override { return showNotBeforeNs_; }
   std::int64_t Reading(std::int64_t nowNs) override;
 
  private:
@@ -60,6 +61,7 @@ class ReplayPlayback final : public FrameObserver, public ClockTap {
   std::int64_t highScore_ = 0;
   std::size_t frameReading_ = 0;  // the first clock reading of the current frame
   std::int64_t shownFromNs_ = 0;  // when the first frame was ready to be shown, by NowNs
+  std::int64_t showNotBeforeNs_ = 0;  // when the current frame may be shown, by NowNs
   platform::RandomState playerRandom_;  // the generator as the replay found it
   ClockTap* outerTap_ = nullptr;        // the rules' tap before the replay began
   std::string mismatch_;

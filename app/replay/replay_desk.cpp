@@ -58,11 +58,13 @@ void ReplayDesk::KeysRead(std::array<std::uint8_t, kKeyCount>& keys) {
 }
 
 void ReplayDesk::StepsDone() {
+  showNotBeforeNs_ = 0;
   if (playback_ == nullptr) {
     recorder_.StepsDone();
     return;
   }
   playback_->StepsDone();
+  showNotBeforeNs_ = playback_->ShowNotBeforeNs();
   if (!playback_->Finished()) return;
   ++replaysShown_;
   shownScore_ = playback_->FinalScore();

@@ -54,12 +54,14 @@ class ReplayDesk final : public FrameObserver {
   void LoopStarting() override;
   void KeysRead(std::array<std::uint8_t, kKeyCount>& keys) override;
   void StepsDone() override;
+  std::int64_t ShowNotBeforeNs() override { return showNotBeforeNs_; }
 
  private:
   ReplayRecorder recorder_;
   std::unique_ptr<ReplayPlayback> pending_;
   std::unique_ptr<ReplayPlayback> playback_;
   bool loopStarted_ = false;
+  std::int64_t showNotBeforeNs_ = 0;  // the replay's pace for the frame, 0 for none
   std::int64_t replaysBegun_ = 0;
   std::int64_t replaysRefused_ = 0;
   std::string refusal_;

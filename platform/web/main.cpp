@@ -60,6 +60,8 @@ class PageReplays final : public FrameObserver {
     }
   }
 
+  std::int64_t ShowNotBeforeNs() override { return desk_.ShowNotBeforeNs(); }
+
   void StepsDone() override {
     desk_.StepsDone();
     if (desk_.ReplaysShown() != shown_) {

@@ -83,7 +83,6 @@ find_window() { window=$(xdotool search --onlyvisible --class puchimeran.exe 2>/
 wait_for "the replay's window" find_window
 # The replay plays its game: the remaining time shows with no key pressed.
 wait_for "the replay's game" shows_game "$window" "$WORK/replay.png"
-close_tool=${X11_CLOSE:-$WORK/x11_close}
 "$close_tool" "$window"
 status=0
 wait_exit "$pid" || status=$?
