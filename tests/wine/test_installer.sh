@@ -7,7 +7,8 @@
 #   - the installed game started in its folder: title, [C], a game, closed by the window manager;
 #   - `puchimeran.exe game.replay` from another folder shows the replay (a game on the screen
 #     with no key pressed), and works in its own folder (the logs there, none beside the replay);
-#   - a replay double-clicked (`start`, through the registered type) shows too;
+#   - a replay double-clicked (the registered command, run from the replay's folder without a
+#     console) shows too;
 #   - a file that is not a replay, double-clicked (no console): a message box names it, and
 #     after OK the title as always;
 #   - `uninstall.exe /S` removes every file, folder, shortcut and registry key the installer made,
@@ -93,11 +94,19 @@ pid=
 [ -f "$installed/全ログ.txt" ] || fail "the game did not work in its own folder"
 echo "ok: puchimeran.exe game.replay from another folder"
 
-# --- Double-clicked: through the registered type --------------------------------------------
-# `start` opens a file as Explorer does: with the program its type names, and no console.
+# --- Double-clicked: the registered command, from the file's folder, with no console -----------
+# Explorer runs the command the type names, in the file's folder, and gives the program no
+# console. Wine 8's ShellExecute reads only the machine's file types, not the player's
+# (HKEY_CURRENT_USER), so the test runs the registered command itself, through cmd's start,
+# which gives a window program no console either.
+files_win=$(winepath -w "$WORK/replays" 2>/dev/null | tr -d '\r')
+double_click() {
+  local line=${command//%1/$files_win\\$1}
+  wine cmd /c "start \"\" /D \"$files_win\" $line" >/dev/null 2>&1
+}
 game_windows() { xdotool search --onlyvisible --class puchimeran.exe 2>/dev/null || true; }
 gone() { [ -z "$(game_windows)" ]; }
-wine start /unix "$WORK/replays/game.replay" >/dev/null 2>&1
+double_click game.replay
 wait_for "the double-clicked replay's window" find_window
 wait_for "the double-clicked replay's game" shows_game "$window" "$WORK/double-click.png"
 "$close_tool" "$window"
@@ -105,7 +114,7 @@ wait_for "the game to end" gone
 echo "ok: a double-clicked replay shows"
 
 printf 'not a replay\n' >"$WORK/replays/notes.replay"
-wine start /unix "$WORK/replays/notes.replay" >/dev/null 2>&1
+double_click notes.replay
 # The message box, captioned with the game's name, comes before the game's window.
 box=
 find_box() { box=$(xdotool search --onlyvisible --name '^ぷちめらん！$' 2>/dev/null | head -n 1); [ -n "$box" ]; }
