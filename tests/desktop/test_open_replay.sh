@@ -24,10 +24,10 @@ open_file() {
     SDL_AUDIODRIVER=dummy gio open "$1") >"$WORK/$1.out" 2>"$WORK/$1.err"
 }
 find_window() {
-  window=$(xdotool search --onlyvisible --name '^ぷちめらん！' 2>/dev/null | head -n 1)
+  window=$(xdotool search --onlyvisible --class '^puchimeran$' 2>/dev/null | head -n 1)
   [ -n "$window" ]
 }
-gone() { ! xdotool search --onlyvisible --name '^ぷちめらん！' >/dev/null 2>&1; }
+gone() { ! xdotool search --onlyvisible --class '^puchimeran$' >/dev/null 2>&1; }
 close_window() {
   "${X11_CLOSE:?the window tests need X11_CLOSE}" "$window"
   wait_for "the window to close" gone

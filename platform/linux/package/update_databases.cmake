@@ -17,8 +17,11 @@ foreach(step "update-mime-database;${share}/mime" "update-desktop-database;-q;${
   if(NOT PUCHIMERAN_${tool})
     continue()
   endif()
-  execute_process(COMMAND ${PUCHIMERAN_${tool}} ${step} RESULT_VARIABLE status OUTPUT_QUIET)
+  # Their output is shown only when they fail (update-mime-database notes any prefix that is not
+  # among the desktop's data folders, as a test's is not).
+  execute_process(COMMAND ${PUCHIMERAN_${tool}} ${step} RESULT_VARIABLE status OUTPUT_VARIABLE said
+                  ERROR_VARIABLE said)
   if(NOT status EQUAL 0)
-    message(WARNING "${tool} ${step} failed (${status}): the desktop may not know the replay files until it runs again")
+    message(WARNING "${tool} ${step} failed (${status}): ${said}\nThe desktop may not know the replay files until it runs again.")
   endif()
 endforeach()
