@@ -80,7 +80,19 @@ cd "$WORK/replays"
 wine "$installed/puchimeran.exe" game.replay >"$WORK/replay-out.txt" 2>"$WORK/replay-err.txt" &
 pid=$!
 window=
-find_window() { window=$(xdotool search --onlyvisible --class puchimeran.exe 2>/dev/null | head -n 1); [ -n "$window" ]; }
+# The game's window: the program's window that is larger than a helper window.
+find_window() {
+  local id WIDTH=0 HEIGHT=0
+  window=
+  for id in $(xdotool search --onlyvisible --class puchimeran.exe 2>/dev/null); do
+    eval "$(xdotool getwindowgeometry --shell "$id" 2>/dev/null | grep -E '^(WIDTH|HEIGHT)=[0-9]+$')"
+    if [ "$WIDTH" -ge 200 ] && [ "$HEIGHT" -ge 200 ]; then
+      window=$id
+      return 0
+    fi
+  done
+  return 1
+}
 wait_for "the replay's window" find_window
 # The replay plays its game: the remaining time shows with no key pressed.
 wait_for "the replay's game" shows_game "$window" "$WORK/replay.png"
@@ -89,7 +101,9 @@ status=0
 wait_exit "$pid" || status=$?
 pid=
 [ "$status" -eq 0 ] || fail "the replay: exit status $status ($(head -c 300 "$WORK/replay-err.txt"))"
-[ ! -s "$WORK/replay-err.txt" ] || fail "the replay: messages: $(head -c 300 "$WORK/replay-err.txt")"
+# (Wine's sound may say things of its own there, and Xvfb has no sound device: the game's
+# other messages start with its name.)
+! grep -a 'puchimeran:' "$WORK/replay-err.txt" | grep -v 'no sound device' || fail "the replay: the game said the above"
 [ "$(ls -A "$WORK/replays")" = game.replay ] || fail "files beside the replay: $(ls -A "$WORK/replays")"
 [ -f "$installed/全ログ.txt" ] || fail "the game did not work in its own folder"
 echo "ok: puchimeran.exe game.replay from another folder"
