@@ -116,7 +116,9 @@ echo "ok: puchimeran.exe game.replay from another folder"
 files_win=$(winepath -w "$WORK/replays" 2>/dev/null | tr -d '\r')
 double_click() {
   local line=${command//%1/$files_win\\$1}
-  wine cmd /c "start \"\" /D \"$files_win\" $line" >/dev/null 2>&1
+  # In a batch file, so that the quotes reach cmd as they are.
+  printf 'start "" /D "%s" %s\r\n' "$files_win" "$line" >"$WORK/double-click.bat"
+  wine cmd /c "$(winepath -w "$WORK/double-click.bat" 2>/dev/null | tr -d '\r')" >/dev/null 2>&1
 }
 game_windows() { xdotool search --onlyvisible --class puchimeran.exe 2>/dev/null || true; }
 gone() { [ -z "$(game_windows)" ]; }
