@@ -886,8 +886,7 @@ async function replaysCase(browser, url, checks, verifier) {
 
     // The player's own game, played to its end and saved.
     const newsGame = (await replayNews(page)).length;
-    await page.pressKey('c', 'KeyC', 67, 400);
-    checks.expect("the player's game follows", showsGame(await waitForScreen(page, showsGame)));
+    checks.expect("the player's game follows", showsGame(await page.holdKeyUntil('c', 'KeyC', 67, showsGame)));
     const kept = await waitForNews(page, 'kept', newsGame, 300_000);
     await page.browser.send('Browser.setDownloadBehavior', { behavior: 'allow', downloadPath: work });
     await page.evaluate(`document.getElementById('save-game').click()`);
