@@ -9,8 +9,9 @@
 # The libraries go into a prefix outside the repository ($PUCHIMERAN_CACHE, default
 # ~/.cache/puchimeran) keyed by the Debian versions of the sources (revision included), the
 # target, the toolchain's package versions and the recipe number below, so a security update or a
-# new compiler builds them again. A prefix is used only when it carries the marker written last;
-# anything else is removed and built from scratch in a fresh work folder.
+# new compiler builds them again. A prefix is used only when it carries the marker written last
+# and every file in it is as the list of their checksums written with it says; anything else is
+# removed and built from scratch in a fresh work folder.
 # Nobody else may change what is built: the cache folder must not be writable by others, the
 # work folders are the caller's alone, and as root apt's download user fills a folder of its own
 # from which the files are copied into a root-only folder and checked again against the signed
@@ -125,10 +126,22 @@ PC
   done
 }
 
+# Every entry of the prefix with its type and, for a file, its SHA-256: written when the prefix is
+# finished (.manifest) and compared before a cached prefix is used, so that a file changed, added
+# (a licence text the zip would ship, say) or removed since then has it built again.
+manifest() {
+  (cd "$prefix" && find . -mindepth 1 ! -path ./.complete ! -path ./.manifest -printf '%y %p %l\n' |
+    LC_ALL=C sort && find . -type f ! -path ./.complete ! -path ./.manifest -print0 |
+    LC_ALL=C sort -z | xargs -0 -r sha256sum)
+}
+
 if [ -f "$prefix/.complete" ] && [ "$(cat "$prefix/.complete")" = "$(printf '%s' "$key")" ]; then
-  [ "$target" = windows ] && write_windows_pkg_config_files
-  echo "$prefix"
-  exit 0
+  if [ -f "$prefix/.manifest" ] && manifest | cmp -s - "$prefix/.manifest"; then
+    [ "$target" = windows ] && write_windows_pkg_config_files
+    echo "$prefix"
+    exit 0
+  fi
+  say "the cached $target libraries in $prefix differ from what was built there (or carry no list of it): built again"
 fi
 
 say "building the $target libraries from Debian's sources into $prefix"
@@ -359,5 +372,6 @@ cp "${dir[freetype]}/docs/FTL.TXT" "$prefix/licenses/FreeType.txt"
 # What the prefix was built from: the Debian source versions, and the Debian patches applied.
 for source in "${sources[@]}"; do echo "$source ${version[$source]}"; done >"$prefix/debian-sources.txt"
 cp "$work/patches.txt" "$prefix/debian-patches.txt"
+manifest >"$prefix/.manifest"
 printf '%s' "$key" >"$prefix/.complete"
 echo "$prefix"
