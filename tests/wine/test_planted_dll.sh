@@ -24,8 +24,9 @@ for dll in $planted; do
     "$here/planted_dll.c" || fail "the stand-in $dll.dll did not build"
 done
 start_zip_game
-# The gamepads are set up with the window; give the game a moment past that.
-sleep 2
+# The gamepads are set up with the window: once the title is drawn, every DLL the game loads at
+# start has been loaded.
+wait_for "the title screen" shows_title "$window" title.png
 close_zip_game
 for dll in $planted; do
   [ ! -e planted-$dll-loaded.txt ] || fail "the $dll.dll beside the program was loaded"
