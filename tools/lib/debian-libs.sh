@@ -136,7 +136,7 @@ manifest() {
 }
 
 if [ -f "$prefix/.complete" ] && [ "$(cat "$prefix/.complete")" = "$(printf '%s' "$key")" ]; then
-  if [ -f "$prefix/.manifest" ] && manifest | cmp -s - "$prefix/.manifest"; then
+  if [ -f "$prefix/.manifest" ] && manifest 2>/dev/null | cmp -s - "$prefix/.manifest"; then
     [ "$target" = windows ] && write_windows_pkg_config_files
     echo "$prefix"
     exit 0
