@@ -7,9 +7,10 @@
 #
 # GNU ld has no -delayload: a delay-import library made by dlltool (--output-delaylib) from the
 # DLL's exports, as listed by mingw-w64's import library, stands in for that import library under
-# the same name, in a folder searched before the toolchain's, so every -lwinmm and -lversion of
-# the link (SDL's pkg-config file names them) takes it. The calls go through mingw-w64's
-# __delayLoadHelper2 (libmingwex).
+# the same name, in a folder searched before the toolchain's, so that a plain -lwinmm takes it;
+# CMake's pkg-config targets name the import libraries by their full paths, which
+# puchimeran_delay_load() turns into the delay-import libraries' (SDL's pkg-config file names
+# them). The calls go through mingw-w64's __delayLoadHelper2 (libmingwex).
 set(PUCHIMERAN_DELAY_LOADED winmm version)
 set(delay_dir ${CMAKE_BINARY_DIR}/delay-load)
 file(MAKE_DIRECTORY ${delay_dir})
@@ -43,3 +44,15 @@ foreach(dll IN LISTS PUCHIMERAN_DELAY_LOADED)
   endif()
 endforeach()
 add_link_options(-L${delay_dir})
+
+# Imported targets whose link libraries name the import libraries above (by full path or -l):
+# those become the delay-import libraries.
+function(puchimeran_delay_load)
+  foreach(target IN LISTS ARGN)
+    get_target_property(libraries ${target} INTERFACE_LINK_LIBRARIES)
+    foreach(dll IN LISTS PUCHIMERAN_DELAY_LOADED)
+      list(TRANSFORM libraries REPLACE "^(.*/lib${dll}\\.a|-l${dll})$" "${delay_dir}/lib${dll}.a")
+    endforeach()
+    set_target_properties(${target} PROPERTIES INTERFACE_LINK_LIBRARIES "${libraries}")
+  endforeach()
+endfunction()

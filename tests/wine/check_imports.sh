@@ -19,6 +19,7 @@ known_dlls=" advapi32.dll clbcatq.dll combase.dll comdlg32.dll coml2.dll difxapi
   gdiplus.dll imagehlp.dll imm32.dll kernel32.dll msctf.dll msvcrt.dll normaliz.dll nsi.dll
   ntdll.dll ole32.dll oleaut32.dll psapi.dll rpcrt4.dll sechost.dll setupapi.dll shcore.dll
   shell32.dll shlwapi.dll user32.dll wldap32.dll ws2_32.dll "
+known_dlls=" $(echo $known_dlls) "
 binaries=$(cd "$work" && find . -type f \( -iname '*.exe' -o -iname '*.dll' \) | sed 's|^\./||')
 [ -n "$binaries" ] || { echo "FAIL: no program in the zip" >&2; exit 1; }
 shipped=" $(for b in $binaries; do basename "$b" | tr 'A-Z' 'a-z'; done | tr '\n' ' ') "
