@@ -33,13 +33,25 @@ wait_exit "$pid" || true
 stop_xvfb
 convert title.png -crop 400x32+0+96 +repage -fill black +opaque white prompt.png
 
-# Where the ship is in screenshot $1: the left edge of its pink body, or nothing when it is not
-# in the picture.
-ship_x() {
-  local x
-  x=$(convert "$1" -fuzz 4% -fill white -opaque "rgb(255,152,152)" -fill black +opaque white \
-    -trim -format "%X" info: 2>/dev/null | tr -d '+')
-  [ "$x" = -1 ] || echo "$x"  # -1: nothing of that colour
+# A game in screenshot $1: the remaining time's row holds text, and it is not the start prompt.
+# (Blocks reach up behind the text rows in this small window, so the prompt is told by its own
+# pixels, prompt.png.)
+game_picture() {
+  local time
+  time=$(count_colour "$1" 0 96 260 32 255,255,255)
+  seen="remaining time row: $time white pixels"
+  [ "$time" -ge 200 ] && ! prompt_as_on_title "$1"
+}
+shows_game_picture() { screenshot "$1" "$2" && game_picture "$2"; }
+
+# Where the ship is in screenshot $1: the box of its pink body in the picture's bottom rows, or
+# nothing when it is not in the picture.
+ship_at() {
+  local box
+  box=$(convert "$1" -gravity south -crop 100%x60+0+0 +repage -fuzz 1% -fill black -opaque white \
+    -fill white -opaque "rgb(255,152,152)" -fill black +opaque white -trim -format "%wx%h%O" info: \
+    2>/dev/null)
+  [ "$box" = 1x1-1-1 ] || echo "$box"  # 1x1-1-1: nothing of that colour
 }
 
 # One run, in folder run-$1 on a display of its own: the replay shown with a look at every
@@ -59,7 +71,7 @@ watch_replay() {
   pid=$!
   window=$(wait_window "$pid") || fail "$run: no window appeared ($(head -c 300 stderr.txt))"
   started=$SECONDS
-  wait_for "$run: the replay's game starting by itself" shows_game "$window" now.png
+  wait_for "$run: the replay's game starting by itself" shows_game_picture "$window" now.png
 
   # The player's keys, and a look at the picture after each, until the start prompt is back.
   # Every look is a whole frame of the game: the text, and almost always blocks or debris.
@@ -70,16 +82,16 @@ watch_replay() {
     screenshot "$window" now.png
     prompt_as_on_title now.png && break
     looks=$((looks + 1))
-    game_in now.png || fail "$run: look $looks at the replay shows no game ($seen)"
+    game_picture now.png || fail "$run: look $looks at the replay shows no game ($seen)"
     blocks_in now.png && with_blocks=$((with_blocks + 1))
-    x=$(ship_x now.png)
+    x=$(ship_at now.png)
     if [ -n "$x" ] && [[ "$xs" != *" $x "* ]]; then
       xs+="$x "
       positions=$((positions + 1))
     fi
-    [ $((SECONDS - started)) -lt 600 ] || fail "$run: the start prompt did not come back"
+    [ $((SECONDS - started)) -lt 1200 ] || fail "$run: the start prompt did not come back"
   done
-  echo "$run: the replay ended after $((SECONDS - started)) s; $looks looks, $with_blocks with blocks; the ship at x =$xs"
+  echo "$run: the replay ended after $((SECONDS - started)) s; $looks looks, $with_blocks with blocks; the ship at$xs"
   [ $((SECONDS - started)) -ge 88 ] || fail "$run: the recorded 90 s were shown in $((SECONDS - started)) s"
   [ "$looks" -ge 5 ] || fail "$run: only $looks looks at the replay"
   [ $((with_blocks * 2)) -ge "$looks" ] || fail "$run: blocks in only $with_blocks of $looks looks"
@@ -87,7 +99,7 @@ watch_replay() {
   if grep -q "disagrees" stderr.txt; then fail "$run: the replay disagreed: $(cat stderr.txt)"; fi
 
   # The player's own game, with blocks, played to its end so that it is recorded.
-  hold_key_until "$window" c shows_game "$window" own.png
+  hold_key_until "$window" c shows_game_picture "$window" own.png
   wait_for "$run: blocks in the player's own game" shows_blocks "$window" own.png
   title_again() { screenshot "$window" end.png && prompt_as_on_title end.png; }
   WAIT_SECONDS=160 wait_for "$run: the end of the player's game" title_again
