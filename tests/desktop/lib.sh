@@ -136,23 +136,24 @@ hold_key_until() {
 }
 
 # What a player sees in a screenshot $1 (the screen text's rows are 32 pixels each, from the top
-# left); each sets `seen` to what it found.
-# The title: the start prompt row holds the prompt's white text, out past where a game's
-# remaining time ends (about 300 pixels there; none in a game).
-title_in() {
-  local white end
-  white=$(count_colour "$1" 0 96 340 32 255,255,255)
-  end=$(count_colour "$1" 260 96 100 32 255,255,255)
-  seen="start prompt row: $white white pixels, $end where the prompt ends"
-  [ "$white" -ge 300 ] && [ "$end" -ge 150 ]
-}
-# A game: the same row shows the remaining time, and the prompt's end of it is empty.
-game_in() {
-  local time prompt
+# left); each sets `seen` to what it found. The start prompt's row holds a game's remaining time
+# as far as 260 pixels in, and the title's prompt goes on past it (about 300 white pixels there).
+prompt_row() {
   time=$(count_colour "$1" 0 96 260 32 255,255,255)
-  prompt=$(count_colour "$1" 260 96 100 32 255,255,255)
-  seen="remaining time row: $time white pixels, $prompt where the prompt ends"
-  [ "$time" -ge 200 ] && [ "$prompt" -eq 0 ]
+  end=$(count_colour "$1" 260 96 100 32 255,255,255)
+  seen="start prompt row: $time white pixels, $end where the prompt ends"
+}
+# The title: the prompt's white text, out past where a game's remaining time ends.
+title_in() {
+  local time end
+  prompt_row "$1"
+  [ $((time + end)) -ge 300 ] && [ "$end" -ge 150 ]
+}
+# A game: the remaining time, and nothing where the prompt ended.
+game_in() {
+  local time end
+  prompt_row "$1"
+  [ "$time" -ge 200 ] && [ "$end" -eq 0 ]
 }
 # Something on the field above the ship (1920x500 from y 200, or as much of it as the picture
 # has): pixels that are neither the dark blue nor white: blocks, debris and shots.
