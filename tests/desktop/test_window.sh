@@ -3,7 +3,9 @@
 # program can be asked to end (SIGTERM, SIGINT, the window's close box, a close before the
 # first frame) leaves the six log lines and exit status 0.
 set -euo pipefail
-# Job control on, so programs started in the background do not ignore SIGINT.
+# Job control on, so programs started in the background do not ignore SIGINT; and the game is
+# started with SIGINT at its default, since a shell that started this test in the background
+# handed it down ignored (and a program keeps a signal ignored that it was started with).
 set -m
 here=$(cd "$(dirname "$0")" && pwd)
 source "$here/lib.sh"
@@ -19,7 +21,7 @@ title='ぷちめらん！　　　 [タイトルバーをダブルクリック�
 
 run_and_end() {  # $1: how to end it (TERM, INT, close, early-close)
   rm -f 全ログ.txt 問題発生ログ.txt
-  "$binary" >stdout.txt 2>stderr.txt &
+  env --default-signal=INT "$binary" >stdout.txt 2>stderr.txt &
   local pid=$! window status=0
   window=$(wait_window "$pid") || fail "$1: no window appeared"
   case $1 in
