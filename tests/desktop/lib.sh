@@ -181,6 +181,16 @@ check_six_lines() {
   cmp -s 全ログ.txt stdout.txt || fail "$1: standard output differs from the all log"
 }
 
+# A real-window test of the installed game: as enter_window_test with no data folder, then the
+# build folder of binary $1 installed (cmake --install) into $WORK/prefix. Sets WORK and prefix.
+enter_installed_game_test() {
+  local build
+  build=$(dirname "$(realpath "$1")")
+  enter_window_test ""
+  prefix=$WORK/prefix
+  cmake --install "$build" --prefix "$prefix" >/dev/null
+}
+
 # The usual start of a real-window test: Xvfb, and a fresh working folder holding a copy of the
 # data folder $1 (none when empty) made the current folder; both go on exit. Sets WORK.
 enter_window_test() {

@@ -10,10 +10,7 @@
 set -euo pipefail
 here=$(cd "$(dirname "$0")" && pwd)
 source "$here/lib.sh"
-build=$(dirname "$(realpath "$1")")
-enter_window_test ""
-prefix=$WORK/prefix
-cmake --install "$build" --prefix "$prefix" >/dev/null
+enter_installed_game_test "$1"
 game=$prefix/bin/puchimeran
 mkdir "$WORK/start" "$WORK/out" "$WORK/home"
 touch "$WORK/installed"

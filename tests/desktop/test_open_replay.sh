@@ -8,10 +8,7 @@
 set -euo pipefail
 here=$(cd "$(dirname "$0")" && pwd)
 source "$here/lib.sh"
-build=$(dirname "$(realpath "$1")")
-enter_window_test ""
-prefix=$WORK/prefix
-cmake --install "$build" --prefix "$prefix" >/dev/null
+enter_installed_game_test "$1"
 mkdir "$WORK/files" "$WORK/home"
 cp "$here/../data/replays/window.replay" "$WORK/files/game.replay"
 head -c 2000 "$here/../data/replays/window.replay" >"$WORK/files/cut.replay"
