@@ -55,12 +55,17 @@ cat >"$out/puchimeran.svg" <<'SVG'
 </svg>
 SVG
 
-for size in 16 22 24 32 48 64 128 256; do
-  rsvg-convert -w "$size" -h "$size" "$out/puchimeran.svg" -o "$out/puchimeran-$size.png"
-done
-for size in 192 512; do
-  rsvg-convert -w "$size" -h "$size" "$out/puchimeran.svg" -o "$web/puchimeran-$size.png"
-done
+# render SVG FOLDER SIZE...: SVG's square pictures FOLDER/NAME-SIZE.png, NAME being SVG's.
+render() {
+  local svg=$1 folder=$2 size
+  shift 2
+  for size in "$@"; do
+    rsvg-convert -w "$size" -h "$size" "$svg" -o "$folder/$(basename "$svg" .svg)-$size.png"
+  done
+}
+desktop_sizes=(16 22 24 32 48 64 128 256)
+render "$out/puchimeran.svg" "$out" "${desktop_sizes[@]}"
+render "$out/puchimeran.svg" "$web" 192 512
 
 # The maskable icon: the same drawing without its rounded square, shrunk into the safe middle of
 # a full dark blue square.
@@ -101,9 +106,7 @@ cat >"$out/replay.svg" <<'SVG'
   </g>
 </svg>
 SVG
-for size in 16 22 24 32 48 64 128 256; do
-  rsvg-convert -w "$size" -h "$size" "$out/replay.svg" -o "$out/replay-$size.png"
-done
+render "$out/replay.svg" "$out" "${desktop_sizes[@]}"
 
 # Windows' icon file (the installer, its Start-menu entry and the replay files it registers):
 # the game's icon in the sizes Windows shows, one .ico.
