@@ -18,8 +18,8 @@ run_two() {  # $1, $2: the working folders of the two copies
   done
   for pid in "${pids[@]}"; do
     window=$(wait_window "$pid") || fail "copy $pid showed no window"
+    wait_for "copy $pid: the title screen" shows_title "$window" "title-$pid.png"
   done
-  sleep 1
   for pid in "${pids[@]}"; do
     kill -0 "$pid" 2>/dev/null || fail "copy $pid ended by itself"
     kill -TERM "$pid"

@@ -18,8 +18,9 @@ cd game/puchimeran
 x86_64-w64-mingw32-gcc -shared -O1 -o hid.dll "$here/planted_dll.c" ||
   fail "the stand-in DLL did not build"
 start_zip_game
-# The gamepads are set up with the window; give the game a moment past that.
-sleep 2
+# The gamepads are set up with the window: once the title is drawn, every DLL the game loads at
+# start has been loaded.
+wait_for "the title screen" shows_title "$window" title.png
 close_zip_game
 [ ! -e planted-dll-loaded.txt ] || fail "the DLL beside the program was loaded"
 grep -q "DLL search could not be restricted" stderr.txt && fail "$(grep "DLL search" stderr.txt)"
