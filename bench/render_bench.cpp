@@ -26,6 +26,7 @@
 
 #include "platform/kit.h"
 #include "platform/kit_context.h"
+#include "platform/random.h"
 #include "platform/sdl_gl/sdl_device.h"
 #include "platform/sdl_gl/sdl_device_probe.h"
 
@@ -50,6 +51,8 @@ bool StartKit() {
   KitSetWindowClientSize(1920, 1000);
   KitSetStretchFilter(1, 0);
   if (KitInit() == -1) return false;
+  // The same scene in every run, so that pictures of two builds compare pixel for pixel.
+  platform::Kit().device->RestoreRandom(platform::UniformRandom(1).State());
   KitSetDrawTarget(kKitDrawTargetBackBuffer);
   KitSetCameraDepthRange(1.0f, 1000.0f);
   KitPlaceCamera(Vector{0.0f, 10.0f, -7.0f}, 0.2f, 0.0f, 0.0f);
@@ -116,7 +119,8 @@ void DrawFrame(int pieces, bool field = false) {
   platform::ReadDrawArea(*platform::Kit().device, 960, 500, 1, 1, pixel);
 }
 
-// The 16,000-piece frames of both scenes as PPM pictures, to look at.
+// The 16,000-piece frames of both scenes as PPM pictures, to look at or to compare two builds'
+// pictures.
 void SaveScreenshots(const std::string& folder) {
   for (const bool field : {false, true}) {
     DrawFrame(kMaxPieces, field);

@@ -12,6 +12,7 @@
 #include <cmath>
 #include <cstddef>
 #include <cstdlib>
+#include <cstring>
 #include <map>
 #include <string_view>
 
@@ -23,8 +24,8 @@ namespace platform {
 
 namespace {
 
-// What one drawn instance contributes to one mesh part: 64 bytes in four vertex attributes
-// (a software rasteriser fetches every attribute for every vertex, so fewer is faster).
+// What one drawn instance contributes to one mesh part: 64 bytes, read by the vertex shader from
+// a uniform block by the vertex's copy number (see GpuMesh).
 struct InstanceRecord {
   float rows[3][4];  // the model transform's top three rows
   // Material colours as RGBA bytes: diffuse; ambient with the specular power / 2 in its
@@ -33,10 +34,25 @@ struct InstanceRecord {
 };
 static_assert(sizeof(InstanceRecord) == 64);
 
+// A mesh vertex in one of the mesh's copies, and the copy's number.
+struct CopyVertex {
+  float position[3];
+  float normal[3];
+  float uv[2];
+  std::uint32_t copy;
+};
+static_assert(sizeof(CopyVertex) == 36);
+
+// Records one uniform block holds: as many as the driver takes, at most 1024 (64 KiB).
+constexpr std::size_t kMostBlockRecords = 1024;
+// How many vertices a mesh's copies may have together: a cube gets all 1024 copies.
+constexpr std::size_t kCopiedVertices = 16384;
+
 // For a part whose material the mesh does not list: plain grey.
 const MaterialColours kNoMaterial{{0.8f, 0.8f, 0.8f, 1.0f}, {0.6f, 0.6f, 0.6f, 1.0f}, {}, {}, 1.0f};
 
-constexpr GLuint kPosition = 0, kNormal = 1, kUv = 2, kRows = 3, kColours = 6;
+constexpr GLuint kPosition = 0, kNormal = 1, kUv = 2, kCopy = 3;
+constexpr GLuint kInstanceBlock = 0;  // the uniform block's binding point
 
 // Lighting per vertex, handed to the rasteriser flat: the meshes are flat-shaded (one normal per
 // face), so ambient, diffuse and emissive light are the same at every vertex of a face. The
@@ -48,10 +64,14 @@ constexpr const char* kVertexShader = R"(
 layout(location = 0) in vec3 aPosition;
 layout(location = 1) in vec3 aNormal;
 layout(location = 2) in vec2 aUv;
-layout(location = 3) in vec4 aRow0;
-layout(location = 4) in vec4 aRow1;
-layout(location = 5) in vec4 aRow2;
-layout(location = 6) in uvec4 aColours;
+layout(location = 3) in uint aCopy;
+struct Instance {
+  vec4 rows[3];
+  uvec4 colours;
+};
+layout(std140) uniform Instances {
+  Instance uInstances[RECORDS];
+};
 uniform mat4 uViewProjection;
 uniform vec3 uEye;
 uniform vec3 uToLight;
@@ -69,6 +89,10 @@ vec4 Unpack(uint c) {
   return vec4(uvec4(c, c >> 8, c >> 16, c >> 24) & 0xFFu) * (1.0 / 255.0);
 }
 void main() {
+  vec4 aRow0 = uInstances[aCopy].rows[0];
+  vec4 aRow1 = uInstances[aCopy].rows[1];
+  vec4 aRow2 = uInstances[aCopy].rows[2];
+  uvec4 aColours = uInstances[aCopy].colours;
   vec4 aDiffuse = Unpack(aColours.x);
   vec4 aAmbient = Unpack(aColours.y);
   vec3 aSpecular = Unpack(aColours.z).rgb;
@@ -116,10 +140,11 @@ void main() {
 )";
 
 // 0 with the reason in `error` when a stage does not compile or the program does not link.
-GLuint LinkProgram(bool textured, std::string* error) {
-  const char* header = textured ? PUCHIMERAN_GLSL_VERSION "#define TEXTURED 1\n"
-                                : PUCHIMERAN_GLSL_VERSION "#define TEXTURED 0\n";
-  return LinkShaderProgram(header, kVertexShader, kFragmentShader, "the model", error);
+GLuint LinkProgram(bool textured, std::size_t records, std::string* error) {
+  const std::string header = std::string(PUCHIMERAN_GLSL_VERSION) + "#define TEXTURED " +
+                             (textured ? "1" : "0") + "\n#define RECORDS " +
+                             std::to_string(records) + "\n";
+  return LinkShaderProgram(header.c_str(), kVertexShader, kFragmentShader, "the model", error);
 }
 
 std::uint8_t Byte(float value) {
@@ -195,13 +220,30 @@ bool GlModelRenderer::Create(std::string* error) {
   KeepLargeBlocksInTheHeap();
   const char* order = std::getenv("PUCHIMERAN_DRAW_ORDER");
   nearestFirst_ = order == nullptr || std::string_view(order) != "list";
+  // A block of records as large as the driver allows, up to 1024, and the records the start of
+  // a bound range must be a multiple of.
+  GLint blockBytes = 0, alignment = 0;
+  glGetIntegerv(GL_MAX_UNIFORM_BLOCK_SIZE, &blockBytes);
+  glGetIntegerv(GL_UNIFORM_BUFFER_OFFSET_ALIGNMENT, &alignment);
+  alignRecords_ = std::max<std::size_t>(
+      1, (static_cast<std::size_t>(std::max(alignment, 1)) + sizeof(InstanceRecord) - 1) /
+             sizeof(InstanceRecord));
+  blockRecords_ = std::min(kMostBlockRecords,
+                           static_cast<std::size_t>(std::max(blockBytes, 0)) / sizeof(InstanceRecord));
+  blockRecords_ -= blockRecords_ % alignRecords_;
+  if (blockRecords_ == 0) {
+    if (error != nullptr) *error = "the driver's uniform blocks are too small";
+    return false;
+  }
   for (int textured = 0; textured < 2; ++textured) {
     Program& program = programs_[textured];
-    program.id = LinkProgram(textured != 0, error);
+    program.id = LinkProgram(textured != 0, blockRecords_, error);
     if (program.id == 0) {
       Destroy();
       return false;
     }
+    const GLuint block = glGetUniformBlockIndex(program.id, "Instances");
+    if (block != GL_INVALID_INDEX) glUniformBlockBinding(program.id, block, kInstanceBlock);
     program.viewProjection = glGetUniformLocation(program.id, "uViewProjection");
     program.eye = glGetUniformLocation(program.id, "uEye");
     program.toLight = glGetUniformLocation(program.id, "uToLight");
@@ -247,6 +289,8 @@ void GlModelRenderer::Upload(const ModelStore& store) {
   meshes_.resize(store.MeshCount());
   std::vector<MeshVertex> vertices;
   std::vector<std::uint32_t> indices;
+  std::vector<CopyVertex> copied;
+  std::vector<std::uint32_t> copiedIndices;
   for (std::size_t m = 0; m < store.MeshCount(); ++m) {
     const Mesh& mesh = store.MeshAt(static_cast<std::int32_t>(m));
     GpuMesh& gpu = meshes_[m];
@@ -255,26 +299,54 @@ void GlModelRenderer::Upload(const ModelStore& store) {
     glGenBuffers(1, &gpu.vertexBuffer);
     glBindBuffer(GL_ARRAY_BUFFER, gpu.vertexBuffer);
     ShareCornersForFlatShading(mesh, &vertices, &indices);
-    glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(vertices.size() * sizeof(MeshVertex)),
-                 vertices.data(), GL_STATIC_DRAW);
+    // As many copies of the mesh as one draw can take, each vertex numbered with its copy: one
+    // draw call draws that many instances without instancing, which a software renderer runs
+    // instance by instance through its whole vertex pipeline.
+    const std::size_t vertexCount = std::max<std::size_t>(vertices.size(), 1);
+    std::size_t copies = std::min(blockRecords_, std::max<std::size_t>(kCopiedVertices / vertexCount, 1));
+    copies = std::max(copies - copies % alignRecords_, alignRecords_);
+    gpu.copies = static_cast<std::uint32_t>(copies);
+    copied.clear();
+    copied.reserve(copies * vertices.size());
+    for (std::size_t c = 0; c < copies; ++c) {
+      for (const MeshVertex& v : vertices) {
+        copied.push_back(CopyVertex{{v.position[0], v.position[1], v.position[2]},
+                                    {v.normal[0], v.normal[1], v.normal[2]},
+                                    {v.uv[0], v.uv[1]},
+                                    static_cast<std::uint32_t>(c)});
+      }
+    }
+    glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(copied.size() * sizeof(CopyVertex)),
+                 copied.data(), GL_STATIC_DRAW);
+    constexpr GLsizei kStride = sizeof(CopyVertex);
     glEnableVertexAttribArray(kPosition);
-    glVertexAttribPointer(kPosition, 3, GL_FLOAT, GL_FALSE, sizeof(MeshVertex),
-                          reinterpret_cast<void*>(offsetof(MeshVertex, position)));
+    glVertexAttribPointer(kPosition, 3, GL_FLOAT, GL_FALSE, kStride,
+                          reinterpret_cast<void*>(offsetof(CopyVertex, position)));
     glEnableVertexAttribArray(kNormal);
-    glVertexAttribPointer(kNormal, 3, GL_FLOAT, GL_FALSE, sizeof(MeshVertex),
-                          reinterpret_cast<void*>(offsetof(MeshVertex, normal)));
+    glVertexAttribPointer(kNormal, 3, GL_FLOAT, GL_FALSE, kStride,
+                          reinterpret_cast<void*>(offsetof(CopyVertex, normal)));
     glEnableVertexAttribArray(kUv);
-    glVertexAttribPointer(kUv, 2, GL_FLOAT, GL_FALSE, sizeof(MeshVertex),
-                          reinterpret_cast<void*>(offsetof(MeshVertex, uv)));
+    glVertexAttribPointer(kUv, 2, GL_FLOAT, GL_FALSE, kStride,
+                          reinterpret_cast<void*>(offsetof(CopyVertex, uv)));
+    glEnableVertexAttribArray(kCopy);
+    glVertexAttribIPointer(kCopy, 1, GL_UNSIGNED_INT, kStride,
+                           reinterpret_cast<void*>(offsetof(CopyVertex, copy)));
+    // Part by part, the part's triangles in every copy one after the other: the first n copies
+    // of a part are one run of indices.
+    copiedIndices.clear();
+    copiedIndices.reserve(copies * indices.size());
+    for (const MeshPart& part : mesh.parts) {
+      for (std::size_t c = 0; c < copies; ++c) {
+        const auto base = static_cast<std::uint32_t>(c * vertices.size());
+        for (std::uint32_t i = 0; i < part.indexCount; ++i)
+          copiedIndices.push_back(base + indices[part.firstIndex + i]);
+      }
+    }
     glGenBuffers(1, &gpu.indexBuffer);
     glBindBuffer(GL_ELEMENT_ARRAY_BUFFER, gpu.indexBuffer);
     glBufferData(GL_ELEMENT_ARRAY_BUFFER,
-                 static_cast<GLsizeiptr>(indices.size() * sizeof(std::uint32_t)), indices.data(),
-                 GL_STATIC_DRAW);
-    for (GLuint attribute = kRows; attribute <= kColours; ++attribute) {
-      glEnableVertexAttribArray(attribute);
-      glVertexAttribDivisor(attribute, 1);
-    }
+                 static_cast<GLsizeiptr>(copiedIndices.size() * sizeof(std::uint32_t)),
+                 copiedIndices.data(), GL_STATIC_DRAW);
     glBindVertexArray(0);
     gpu.textures.assign(mesh.materials.size(), 0);
     for (std::size_t i = 0; i < mesh.materials.size(); ++i) {
@@ -305,6 +377,7 @@ void GlModelRenderer::Upload(const ModelStore& store) {
   sorted_.reserve(store.InstanceCount());
   counts_.assign(store.MeshCount(), 0);
   firstRecords_.assign(store.MeshCount(), 0);
+  runs_.assign(store.MeshCount(), 0);
   cursors_.assign(store.MeshCount(), 0);
   EnsureCapacity(std::max<std::size_t>(store.ColourCount(), 1024));
   uploadedStore_ = &store;
@@ -312,18 +385,20 @@ void GlModelRenderer::Upload(const ModelStore& store) {
 }
 
 // The one instance buffer. It holds a record per material of every instance in the store, so in
-// play it never has to grow; it only grows between frames if a frame draws more than that.
+// play it never has to grow; it only grows between frames if a frame draws more than that. A
+// whole block's worth more stays behind the records, as every draw binds a whole block.
 void GlModelRenderer::EnsureCapacity(std::size_t records) {
   if (records <= capacityRecords_) return;
   capacityRecords_ = records;
-  glBindBuffer(GL_ARRAY_BUFFER, instanceBuffer_);
-  glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(records * sizeof(InstanceRecord)), nullptr,
+  glBindBuffer(GL_UNIFORM_BUFFER, instanceBuffer_);
+  glBufferData(GL_UNIFORM_BUFFER,
+               static_cast<GLsizeiptr>((records + blockRecords_) * sizeof(InstanceRecord)), nullptr,
                GL_STREAM_DRAW);
 }
 
 // Lays out the frame's records grouped by mesh and, within a mesh, by part, so that each part
-// of each mesh is one contiguous run; within a run, nearest first. Returns the number of records
-// written.
+// of each mesh is one contiguous run, starting where a uniform block may; within a run, nearest
+// first. Returns the number of records written.
 std::size_t GlModelRenderer::FillInstances(const FrameScene& scene, const SceneMatrices& matrices) {
   const DrawList& list = *scene.drawList;
   const ModelStore& store = *scene.store;
@@ -336,10 +411,10 @@ std::size_t GlModelRenderer::FillInstances(const FrameScene& scene, const SceneM
   std::uint32_t draws = 0;
   for (std::size_t m = 0; m < counts_.size(); ++m) {
     firstRecords_[m] = total;
+    runs_[m] = (counts_[m] + alignRecords_ - 1) / alignRecords_ * alignRecords_;
     cursors_[m] = draws;  // where the mesh's draws start in order_
     draws += counts_[m];
-    total += static_cast<std::size_t>(counts_[m]) *
-             store.MeshAt(static_cast<std::int32_t>(m)).parts.size();
+    total += runs_[m] * store.MeshAt(static_cast<std::int32_t>(m)).parts.size();
   }
   if (total == 0) return 0;
   EnsureCapacity(total);
@@ -364,11 +439,16 @@ std::size_t GlModelRenderer::FillInstances(const FrameScene& scene, const SceneM
     }
   }
 
-  glBindBuffer(GL_ARRAY_BUFFER, instanceBuffer_);
+  glBindBuffer(GL_UNIFORM_BUFFER, instanceBuffer_);
   auto* records = static_cast<InstanceRecord*>(
-      glMapBufferRange(GL_ARRAY_BUFFER, 0, static_cast<GLsizeiptr>(total * sizeof(InstanceRecord)),
+      glMapBufferRange(GL_UNIFORM_BUFFER, 0, static_cast<GLsizeiptr>(total * sizeof(InstanceRecord)),
                        GL_MAP_WRITE_BIT | GL_MAP_INVALIDATE_BUFFER_BIT));
   if (records == nullptr) return 0;
+  // Most draws share their colours with the draw before (a burst's pieces, a field's blocks):
+  // those are packed once.
+  MaterialColours packedFrom = kNoMaterial;
+  std::uint8_t packed[4][4];
+  PackColours(packedFrom, packed);
   for (std::size_t m = 0, first = 0; m < counts_.size(); first += counts_[m], ++m) {
     const std::size_t count = counts_[m];
     if (count == 0) continue;
@@ -384,12 +464,16 @@ std::size_t GlModelRenderer::FillInstances(const FrameScene& scene, const SceneM
             material < draw.materialCount      ? list.colours[draw.firstColour + material]
             : material < mesh.materials.size() ? mesh.materials[material].colours
                                                : kNoMaterial;
-        PackColours(colours, record.colours);
-        records[slot + p * count] = record;
+        if (std::memcmp(&colours, &packedFrom, sizeof colours) != 0) {
+          packedFrom = colours;
+          PackColours(colours, packed);
+        }
+        std::memcpy(record.colours, packed, sizeof packed);
+        records[slot + p * runs_[m]] = record;
       }
     }
   }
-  glUnmapBuffer(GL_ARRAY_BUFFER);
+  glUnmapBuffer(GL_UNIFORM_BUFFER);
   return total;
 }
 
@@ -420,18 +504,6 @@ void GlModelRenderer::SortNearestFirst(std::size_t first, std::size_t count) {
   std::copy(sorted_.begin(), sorted_.end(), begin);
 }
 
-void GlModelRenderer::PointInstanceAttributes(std::size_t firstRecord) {
-  const std::size_t base = firstRecord * sizeof(InstanceRecord);
-  auto at = [base](std::size_t offset) { return reinterpret_cast<void*>(base + offset); };
-  constexpr GLsizei kStride = sizeof(InstanceRecord);
-  for (GLuint row = 0; row < 3; ++row) {
-    glVertexAttribPointer(kRows + row, 4, GL_FLOAT, GL_FALSE, kStride,
-                          at(offsetof(InstanceRecord, rows) + row * 4 * sizeof(float)));
-  }
-  glVertexAttribIPointer(kColours, 4, GL_UNSIGNED_INT, kStride,
-                         at(offsetof(InstanceRecord, colours)));
-}
-
 void GlModelRenderer::DrawMesh(std::size_t meshIndex, const Mesh& mesh) {
   const GpuMesh& gpu = meshes_[meshIndex];
   const std::uint32_t count = counts_[meshIndex];
@@ -446,12 +518,19 @@ void GlModelRenderer::DrawMesh(std::size_t meshIndex, const Mesh& mesh) {
     const bool translucent =
         material < mesh.materials.size() && mesh.materials[material].colours.diffuse.a < 1.0f;
     if (translucent) glEnable(GL_BLEND);
-    const void* indexOffset =
-        reinterpret_cast<void*>(static_cast<std::size_t>(part.firstIndex) * sizeof(std::uint32_t));
-    const std::size_t first = firstRecords_[meshIndex] + p * count;
-    PointInstanceAttributes(first);
-    glDrawElementsInstanced(GL_TRIANGLES, static_cast<GLsizei>(part.indexCount), GL_UNSIGNED_INT,
-                            indexOffset, static_cast<GLsizei>(count));
+    // The part's run of records, a block at a time: copy c of the part draws the block's
+    // record c.
+    const void* indexOffset = reinterpret_cast<void*>(
+        static_cast<std::size_t>(part.firstIndex) * gpu.copies * sizeof(std::uint32_t));
+    const std::size_t run = firstRecords_[meshIndex] + p * runs_[meshIndex];
+    for (std::uint32_t done = 0; done < count; done += gpu.copies) {
+      const std::uint32_t now = std::min(count - done, gpu.copies);
+      glBindBufferRange(GL_UNIFORM_BUFFER, kInstanceBlock, instanceBuffer_,
+                        static_cast<GLintptr>((run + done) * sizeof(InstanceRecord)),
+                        static_cast<GLsizeiptr>(blockRecords_ * sizeof(InstanceRecord)));
+      glDrawElements(GL_TRIANGLES, static_cast<GLsizei>(part.indexCount * now), GL_UNSIGNED_INT,
+                     indexOffset);
+    }
     if (translucent) glDisable(GL_BLEND);
   }
 }
@@ -491,7 +570,6 @@ void GlModelRenderer::Draw(const FrameScene& scene, const SceneMatrices& matrice
   for (const Program& program : programs_) SetFrameUniforms(program, scene.light, matrices);
   current_ = -1;
   glActiveTexture(GL_TEXTURE0);
-  glBindBuffer(GL_ARRAY_BUFFER, instanceBuffer_);
   for (std::size_t m = 0; m < counts_.size(); ++m) {
     if (counts_[m] != 0) DrawMesh(m, scene.store->MeshAt(static_cast<std::int32_t>(m)));
   }

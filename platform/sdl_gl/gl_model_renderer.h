@@ -1,6 +1,7 @@
-// Draws the frame's model snapshots with OpenGL 3.3: batched by mesh, one instanced draw call
-// per mesh part, with every instance's transform and material colours in one instance buffer
-// that is sized for the whole model store once and reused every frame.
+// Draws the frame's model snapshots with OpenGL 3.3: batched by mesh, one draw call per mesh part
+// and up to 1024 instances, with every instance's transform and material colours in one buffer
+// that is sized for the whole model store once and reused every frame; the vertex shader reads
+// them from it as a uniform block.
 #pragma once
 
 #include <cstdint>
@@ -46,6 +47,10 @@ class GlModelRenderer {
     unsigned vertexBuffer = 0;
     unsigned indexBuffer = 0;
     std::vector<unsigned> textures;  // per material; 0: untextured; owned by textures_
+    // The mesh is held this many times over, each copy's vertices numbered with the copy, and
+    // its indices part by part, every copy's after the other (flat_corner_sharing.h's vertices
+    // and triangles).
+    std::uint32_t copies = 1;
   };
 
   void Upload(const ModelStore& store);
@@ -54,7 +59,6 @@ class GlModelRenderer {
   std::size_t FillInstances(const FrameScene& scene, const SceneMatrices& matrices);
   void SortNearestFirst(std::size_t first, std::size_t count);
   void DrawMesh(std::size_t meshIndex, const Mesh& mesh);
-  void PointInstanceAttributes(std::size_t firstRecord);
   void SetFrameUniforms(const Program& program, const LightState& light,
                         const SceneMatrices& matrices);
   void UseProgram(bool textured);
@@ -63,6 +67,8 @@ class GlModelRenderer {
   int current_ = -1;     // the program in use while drawing, -1 for none yet
   unsigned instanceBuffer_ = 0;
   std::size_t capacityRecords_ = 0;
+  std::size_t blockRecords_ = 0;  // records in one uniform block, as the shaders declare it
+  std::size_t alignRecords_ = 1;  // a block's first record is a multiple of this
 
   std::vector<GpuMesh> meshes_;
   std::vector<unsigned> textures_;  // every texture decoded, each once
@@ -71,6 +77,7 @@ class GlModelRenderer {
   // Per mesh, rebuilt every frame without allocating: draws this frame, first record, cursor.
   std::vector<std::uint32_t> counts_;
   std::vector<std::size_t> firstRecords_;
+  std::vector<std::size_t> runs_;  // records per part, the draws rounded up to alignRecords_
   std::vector<std::uint32_t> cursors_;
   std::vector<float> radii_;      // per mesh: the farthest its vertices reach from its origin
   std::vector<bool> seeThrough_;  // per mesh: a material of it blends

@@ -1,0 +1,160 @@
+// Frame times of a real game in the real window: plays a recorded game (by default the window
+// replay of the tests, a whole 90-second game) at its recorded pace and reports how long each
+// frame kept the processor busy, i.e. its period less the time it slept in the pacing wait.
+// A frame busy for more than 16.7 ms slows the game down. Run it under a display from the
+// folder that holds data/, e.g.
+//   tests/desktop/with_xvfb.sh build/bench/game_frames [replay file]
+#include <sys/resource.h>
+
+#include <algorithm>
+#include <cstdio>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "app/clock.h"
+#include "app/entry_point.h"
+#include "app/replay/playback.h"
+#include "app/replay/replay_file.h"
+#include "platform/kit_context.h"
+#include "platform/sdl_gl/sdl_device.h"
+
+namespace {
+
+constexpr double kBudgetMs = 1000.0 / 60.0;
+
+double CpuSeconds() {
+  rusage usage{};
+  getrusage(RUSAGE_SELF, &usage);
+  return usage.ru_utime.tv_sec + usage.ru_utime.tv_usec / 1e6 + usage.ru_stime.tv_sec +
+         usage.ru_stime.tv_usec / 1e6;
+}
+
+struct Frame {
+  double periodMs = 0;  // from the present before to this one
+  double sleptMs = 0;   // asleep in between
+  double cpuMs = 0;     // processor time of every thread in between
+  std::size_t models = 0;
+};
+
+// Forwards everything to the real device, timing the presents and the sleeps between them; ends
+// the program once the replay has been shown.
+class FrameProbe final : public platform::Device {
+ public:
+  FrameProbe(std::unique_ptr<platform::Device> inner, const replay::ReplayPlayback& playback)
+      : inner_(std::move(inner)), playback_(playback) {
+    frames_.reserve(6000);
+  }
+
+  std::int64_t Counter() override { return inner_->Counter(); }
+  std::int64_t CounterFrequency() override { return inner_->CounterFrequency(); }
+  std::int64_t WallNs() override { return inner_->WallNs(); }
+  void SleepMs(std::int64_t ms) override {
+    const std::int64_t start = NowNs();
+    inner_->SleepMs(ms);
+    sleptNs_ += NowNs() - start;
+  }
+  std::int32_t Random(std::int32_t n) override { return inner_->Random(n); }
+  platform::RandomState SaveRandom() override { return inner_->SaveRandom(); }
+  bool RestoreRandom(const platform::RandomState& state) override {
+    return inner_->RestoreRandom(state);
+  }
+  bool QueryDisplaySize(int* w, int* h) override { return inner_->QueryDisplaySize(w, h); }
+  bool Open(const platform::WindowSettings& s) override { return inner_->Open(s); }
+  void Close() override { inner_->Close(); }
+  void ReadKeyboard(std::uint8_t keys[kKeyCount]) override { inner_->ReadKeyboard(keys); }
+  bool PlayMusic(const std::string& path) override { return inner_->PlayMusic(path); }
+  void StopMusic() override { inner_->StopMusic(); }
+  void SetMusicVolume(int volume) override { inner_->SetMusicVolume(volume); }
+
+  void Render(const platform::FrameScene& scene) override {
+    models_ = scene.drawList != nullptr ? scene.drawList->models.size() : 0;
+    inner_->Render(scene);
+  }
+  void Present(const platform::FrameScene& scene, bool rendered) override {
+    if (!rendered) models_ = scene.drawList != nullptr ? scene.drawList->models.size() : 0;
+    inner_->Present(scene, rendered);
+    const std::int64_t now = NowNs();
+    const double cpu = CpuSeconds();
+    if (lastPresentNs_ != 0 && playing_) {
+      frames_.push_back(Frame{(now - lastPresentNs_) / 1e6, sleptNs_ / 1e6,
+                              (cpu - lastCpu_) * 1e3, models_});
+    }
+    lastPresentNs_ = now;
+    lastCpu_ = cpu;
+    sleptNs_ = 0;
+    // The frames of the replay only: the first one shown starts the count.
+    playing_ = !playback_.Finished();
+  }
+  bool PumpMessages() override {
+    const bool running = inner_->PumpMessages();
+    return running && !(lastPresentNs_ != 0 && playback_.Finished());
+  }
+
+  const std::vector<Frame>& Frames() const { return frames_; }
+
+ private:
+  std::unique_ptr<platform::Device> inner_;
+  const replay::ReplayPlayback& playback_;
+  std::vector<Frame> frames_;
+  std::int64_t lastPresentNs_ = 0;
+  std::int64_t sleptNs_ = 0;
+  double lastCpu_ = 0;
+  std::size_t models_ = 0;
+  bool playing_ = false;
+};
+
+double Percentile(std::vector<double> values, double p) {
+  if (values.empty()) return 0;
+  std::sort(values.begin(), values.end());
+  const auto at = static_cast<std::size_t>(p / 100.0 * static_cast<double>(values.size() - 1) + 0.5);
+  return values[std::min(at, values.size() - 1)];
+}
+
+void PrintRow(const char* what, const std::vector<double>& values) {
+  std::printf("%-34s %8.2f %8.2f %8.2f %8.2f\n", what, Percentile(values, 50),
+              Percentile(values, 95), Percentile(values, 99),
+              values.empty() ? 0.0 : *std::max_element(values.begin(), values.end()));
+}
+
+void Report(const std::vector<Frame>& frames) {
+  std::vector<double> busy, period, cpu, busyHeavy;
+  std::size_t over = 0, most = 0;
+  for (const Frame& f : frames) {
+    const double b = std::max(0.0, f.periodMs - f.sleptMs);
+    busy.push_back(b);
+    period.push_back(f.periodMs);
+    cpu.push_back(f.cpuMs);
+    if (f.models >= 5000) busyHeavy.push_back(b);
+    if (b > kBudgetMs) ++over;
+    most = std::max(most, f.models);
+  }
+  std::printf("frames: %zu, most models drawn in one: %zu, busy over 16.7 ms: %zu\n",
+              frames.size(), most, over);
+  std::printf("%-34s %8s %8s %8s %8s\n", "ms per frame", "median", "95th", "99th", "most");
+  PrintRow("busy (period less sleep)", busy);
+  PrintRow("period (present to present)", period);
+  PrintRow("processor, all threads", cpu);
+  char heavy[64];
+  std::snprintf(heavy, sizeof heavy, "busy, 5,000 models or more (%zu)", busyHeavy.size());
+  PrintRow(heavy, busyHeavy);
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  const std::string file = argc > 1 ? argv[1] : "tests/data/replays/window.replay";
+  replay::ReplayData data;
+  std::string error;
+  if (!replay::LoadReplayFile(file, &data, &error)) {
+    std::fprintf(stderr, "game_frames: %s\n", error.c_str());
+    return 1;
+  }
+  replay::ReplayPlayback playback(std::move(data), replay::OnMismatch::kPlayOn);
+  auto probe = std::make_unique<FrameProbe>(platform::CreateSdlDevice(), playback);
+  FrameProbe& frames = *probe;
+  platform::InstallDevice(std::move(probe));
+  const int status = RunProgram(&playback);
+  Report(frames.Frames());
+  return status == 0 ? 0 : 1;
+}
