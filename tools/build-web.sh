@@ -25,15 +25,17 @@ version=$(sed -n 's/^CMAKE_PROJECT_VERSION:[A-Z]*=//p' "$out/cmake/CMakeCache.tx
 rm -f "$out"/puchimeran-*-web.zip
 python3 "$top/tools/lib/make-zip.py" "$out/site" "$out/puchimeran-$version-web.zip" "puchimeran-$version-web"
 
-echo "Site in $site (bytes as they are, gzipped and in Brotli, from the copies the site holds"
-echo "beside its large files, else gzip -9 for a rough figure):"
+echo "Site in $site (bytes of each file, and as sent to a browser that takes gzip, Brotli: the"
+echo "copies beside the large files; the others go as they are):"
 total=0
 total_gz=0
 total_br=0
 while IFS= read -r file; do
   raw=$(stat -c %s "$file")
-  if [ -f "$file.gz" ]; then gz=$(stat -c %s "$file.gz"); else gz=$(gzip -9 -c "$file" | wc -c); fi
-  if [ -f "$file.br" ]; then br=$(stat -c %s "$file.br"); else br=$gz; fi
+  gz=$raw
+  br=$raw
+  if [ -f "$file.gz" ]; then gz=$(stat -c %s "$file.gz"); fi
+  if [ -f "$file.br" ]; then br=$(stat -c %s "$file.br"); fi
   printf '  %9d %9d %9d  %s\n' "$raw" "$gz" "$br" "${file#"$site"/}"
   total=$((total + raw))
   total_gz=$((total_gz + gz))

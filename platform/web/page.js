@@ -451,7 +451,14 @@ function puchimeranWatchReleases(registration) {
 
 function puchimeranKeepOffline() {
   if (!('serviceWorker' in navigator) || !puchimeranSite.cache) return;
-  navigator.serviceWorker.register('sw.js').then(puchimeranWatchReleases, function (why) {
+  navigator.serviceWorker.register('sw.js').then(function (registration) {
+    puchimeranWatchReleases(registration);
+    // The browser looked for a new release as the page loaded, perhaps before the page could
+    // hear how that went: once more, now that the game has its files and the page listens.
+    if (registration.active && navigator.serviceWorker.controller) {
+      registration.update().catch(function () { /* offline: the release in use plays */ });
+    }
+  }, function (why) {
     if (puchimeranOfflineTold) return;
     puchimeranOfflineTold = true;
     console.warn('puchimeran: no offline play in this browser (' + why.message + ')');
