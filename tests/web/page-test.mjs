@@ -502,7 +502,7 @@ class Checks {
     this.failures = [];
   }
   expect(what, ok, detail = '') {
-    console.log(`  ${ok ? 'ok' : 'FAILED'}: ${what}${detail ? ` (${detail})` : ''}`);
+    console.log(`  ${ok ? "ok" : "FAILED"}: ${what}${detail ? ` (${detail})` : ""}${process.env.WEB_TIMES ? ` [${new Date().toISOString().slice(11, 19)}]` : ""}`);
     if (!ok) this.failures.push(what);
   }
   atLeast(what, count, minimum) {
@@ -629,11 +629,12 @@ async function noWebgl2Case(browser, url, checks) {
   }
 }
 
-// The ship's red wings, in the near part of the playfield: how many pixels and where.
+// The ship's wings, red to pink as the light falls on them, in the near part of the playfield:
+// how many pixels and where.
 function shipWings(picture) {
   const top = Math.round(picture.drawHeight * 0.6);
   return picture.find(0, top, picture.drawWidth, picture.drawHeight - top,
-                      (r, g, b) => r > 140 && g >= 35 && g < 150 && b >= 35 && b < 150 && r - g > 70 && Math.abs(g - b) < 40);
+                      (r, g, b) => r > 140 && g >= 35 && g < 165 && b >= 35 && b < 165 && r - g > 70 && Math.abs(g - b) < 40);
 }
 
 // The centre of an element of the page, in CSS pixels.
@@ -815,11 +816,14 @@ function listSite(top) {
     .filter((file) => !/\.(br|gz)$/.test(file)).sort();
 }
 
-// A game started with [C]: the remaining-time row is up. The picture.
+// A game started with [C], held until the remaining-time row is up (a frame that takes long, as
+// the first ones do, must not miss a short press). The picture.
 async function startGame(page, checks) {
-  await page.pressKey('c', 'KeyC', 67, 400);
+  const event = { key: 'c', code: 'KeyC', windowsVirtualKeyCode: 67, nativeVirtualKeyCode: 67 };
+  await page.send('Input.dispatchKeyEvent', { type: 'keyDown', ...event, text: 'c' });
   const playing = await page.untilPicture((p) => p.count(0, 96, 260, 32, white) >= p.scaled(200) &&
                                                  p.count(260, 96, 100, 32, white) === 0);
+  await page.send('Input.dispatchKeyEvent', { type: 'keyUp', ...event });
   checks.expect('a game started with [C]', playing.ok);
   return playing;
 }
