@@ -148,7 +148,7 @@ class DevTools {
 
 // One tab: its console, and the commands the checks need.
 class Page {
-  static async open(browser, url, { withoutWebgl2 = false, phone = false, network = null, quota = null } = {}) {
+  static async open(browser, url, { withoutWebgl2 = false, phone = false, network = null, quota = null, withoutBlur = false } = {}) {
     const { targetId } = await browser.send('Target.createTarget', { url: 'about:blank' });
     const { sessionId } = await browser.send('Target.attachToTarget', { targetId, flatten: true });
     const page = new Page(browser, targetId, sessionId);
@@ -177,6 +177,13 @@ class Page {
                    return clear.call(this, mask);
                  }; }`,
     });
+    // The page never hears that it lost the focus, as where a browser hides it without that: what
+    // it does when hidden it must do on being hidden alone.
+    if (withoutBlur) {
+      await page.send('Page.addScriptToEvaluateOnNewDocument', {
+        source: `window.addEventListener('blur', (event) => event.stopImmediatePropagation(), true);`,
+      });
+    }
     if (withoutWebgl2) {
       await page.send('Page.addScriptToEvaluateOnNewDocument', {
         source: `{ const real = HTMLCanvasElement.prototype.getContext;
@@ -886,9 +893,10 @@ async function lostPictureCase(browser, url, checks) {
 }
 
 // The player switches away in a game and back: the music pauses and comes back where the game's
-// clock is; a finger and a key held then are let go.
+// clock is; a finger and a key held then are let go. The page is not told that it lost the focus
+// (as browsers tell it as well): being hidden is enough.
 async function hiddenPageCase(browser, url, checks) {
-  const page = await Page.open(browser, url);
+  const page = await Page.open(browser, url, { withoutBlur: true });
   try {
     await page.waitForLog(kMessages[4]);
     await page.until('Object.keys(puchimeranLoad.fetching).length === 0');  // the music is in
