@@ -89,13 +89,18 @@ self.addEventListener('message', (event) => {
   if (data.puchimeran === 'release?') {
     event.source?.postMessage({ puchimeran: 'release', version: kVersion, cache: kCache });
   } else if (data.puchimeran === 'take over') {
+    // Only the asking page may be open. The page it replaced in a reload may still be counted for
+    // a moment after it is gone: another page is one still there after five seconds.
     event.waitUntil((async () => {
-      const pages = await self.clients.matchAll({ includeUncontrolled: true, type: 'window' });
-      if (pages.length <= 1) {
-        await self.skipWaiting();
-      } else {
-        event.source?.postMessage({ puchimeran: 'others open', version: kVersion });
+      for (let tries = 0; tries < 25; ++tries) {
+        const pages = await self.clients.matchAll({ includeUncontrolled: true, type: 'window' });
+        if (pages.length <= 1) {
+          await self.skipWaiting();
+          return;
+        }
+        await new Promise((resolve) => setTimeout(resolve, 200));
       }
+      event.source?.postMessage({ puchimeran: 'others open', version: kVersion });
     })());
   }
 });
