@@ -1065,7 +1065,7 @@ async function loadTime(url) {
   const browser = await launchChromium();
   try {
     const network = { offline: false, latency: 150, downloadThroughput: 1.6e6 / 8, uploadThroughput: 0.75e6 / 8 };
-    const page = await Page.open(browser, url, { phone: true, network });
+    const page = await Page.open(browser, 'about:blank', { phone: true, network });
     const requests = new Map();
     browser.listeners.push(({ method, params, sessionId }) => {
       if (sessionId !== page.sessionId) return;
@@ -1094,6 +1094,7 @@ async function loadTime(url) {
                      `${String(r.bytes).padStart(8)} bytes, ${r.encoding}`}`);
       }
     };
+    await page.send('Page.navigate', { url });
     await visit('first visit');
     // The site is kept once the music is in too; then the page is opened again as a player
     // would, with the browser's caches as they are.
