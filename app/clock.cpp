@@ -13,6 +13,10 @@ ClockTap* g_rulesClockTap = nullptr;
 
 }  // namespace
 
+ClockTap* RulesClockTap() {
+  return g_rulesClockTap;
+}
+
 void SetRulesClockTap(ClockTap* tap) {
   g_rulesClockTap = tap;
 }

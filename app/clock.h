@@ -18,5 +18,6 @@ class ClockTap {
 
 // The tap the rules' readings go through; nullptr (the default) for none.
 void SetRulesClockTap(ClockTap* tap);
+ClockTap* RulesClockTap();
 // NowNs as the rules see it: through the tap when one is set.
 std::int64_t RulesNowNs();

@@ -1,6 +1,7 @@
 #include "app/command_line.h"
 
 #include <iostream>
+#include <optional>
 #include <string>
 
 #include "app/entry_point.h"
@@ -10,6 +11,7 @@
 #include "app/replay/verify.h"
 #include "app/version.h"
 #include "platform/kit_context.h"
+#include "platform/kit_message.h"
 #include "platform/program_arguments.h"
 #include "platform/utf8_path.h"
 
@@ -20,6 +22,30 @@ constexpr int kCommandLineError = 2;
 std::filesystem::path GivenPath(const std::string& utf8) {
   return platform::FromLaunchFolder(platform::PathFromUtf8(utf8));
 }
+
+// Two observers of every frame, one inside the other: the first sees the keys first and the
+// finished steps last. (A replay puts its keys in for the recorder to see, and the recorder takes
+// its digest before the replay, at its end, gives the player's generator back.)
+class ObserverPair final : public FrameObserver {
+ public:
+  ObserverPair(FrameObserver* first, FrameObserver* second) : first_(first), second_(second) {}
+  void LoopStarting() override {
+    first_->LoopStarting();
+    second_->LoopStarting();
+  }
+  void KeysRead(std::array<std::uint8_t, kKeyCount>& keys) override {
+    first_->KeysRead(keys);
+    second_->KeysRead(keys);
+  }
+  void StepsDone() override {
+    second_->StepsDone();
+    first_->StepsDone();
+  }
+
+ private:
+  FrameObserver* first_;
+  FrameObserver* second_;
+};
 
 }  // namespace
 
@@ -37,25 +63,51 @@ int RunCommandLine(const ProgramOptions& options,
       return 0;
     case ProgramOptions::Mode::kVerify:
       return replay::VerifyReplay(GivenPath(options.path), std::cout, std::cerr);
-    case ProgramOptions::Mode::kReplay: {
-      replay::ReplayData data;
-      std::string error;
-      if (!replay::LoadReplayFile(GivenPath(options.path), &data, &error)) {
+    case ProgramOptions::Mode::kPlay:
+    case ProgramOptions::Mode::kRecord:
+    case ProgramOptions::Mode::kReplay:
+    case ProgramOptions::Mode::kOpen:
+      break;  // the window, below
+  }
+  for (const std::string& name : options.ignored) {
+    platform::KitMessage("\"%s\" is left alone: one replay is shown at a time", name.c_str());
+  }
+
+  // The replay to show first, if any: --replay's must be readable; a file opened with the
+  // game that is not a replay is named, and the player gets the game all the same.
+  const bool record = options.mode == ProgramOptions::Mode::kRecord;
+  std::string shown;
+  if (record) {
+    shown = options.replay;
+  } else if (options.mode != ProgramOptions::Mode::kPlay) {
+    shown = options.path;
+  }
+  std::optional<replay::ReplayData> data;
+  if (!shown.empty()) {
+    data.emplace();
+    std::string error;
+    if (!replay::LoadReplayFile(GivenPath(shown), &*data, &error)) {
+      if (options.mode == ProgramOptions::Mode::kReplay) {
         std::cerr << "puchimeran: " << error << '\n';
         return replay::kUnreadable;
       }
-      replay::ReplayPlayback playback(std::move(data), replay::OnMismatch::kPlayOn);
-      platform::InstallDevice(makeDevice());
-      return RunProgram(&playback);
+      platform::KitMessage("%s; the game starts without it", error.c_str());
+      data.reset();
     }
-    case ProgramOptions::Mode::kRecord: {
-      replay::ReplayRecorder recorder(GivenPath(options.path));
-      platform::InstallDevice(makeDevice());
-      return RunProgram(recorder.Enabled() ? &recorder : nullptr);
-    }
-    case ProgramOptions::Mode::kPlay:
-      break;
   }
+
+  // The recorder sees the frames after the replay has put its keys in: it keeps the shown game
+  // as played, and the player's games after it. (Made before the replay, and so gone after it.)
+  std::optional<replay::ReplayRecorder> recorder;
+  if (record) recorder.emplace(GivenPath(options.path));
+  std::optional<replay::ReplayPlayback> playback;
+  if (data) playback.emplace(std::move(*data), replay::OnMismatch::kPlayOn);
+  FrameObserver* const recording = recorder && recorder->Enabled() ? &*recorder : nullptr;
+  FrameObserver* const showing = playback ? &*playback : nullptr;
+  ObserverPair both(showing, recording);
+
   platform::InstallDevice(makeDevice());
-  return RunProgram();
+  return RunProgram(showing != nullptr && recording != nullptr ? &both
+                    : showing != nullptr                       ? showing
+                                                               : recording);
 }

@@ -68,8 +68,14 @@ void HeadlessDevice::Close() {
   StopMusic();
 }
 
-void HeadlessDevice::Present(const FrameScene& scene, bool) {
+void HeadlessDevice::Render(const FrameScene& scene) {
+  ++renderCount;
+  renderedDraws = scene.drawList->Count();
+}
+
+void HeadlessDevice::Present(const FrameScene& scene, bool rendered) {
   ++presentCount;
+  presentedRendered = rendered;
   if (onPresent) onPresent(*this, scene);
 }
 

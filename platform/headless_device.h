@@ -49,6 +49,11 @@ class HeadlessDevice : public Device {
   std::array<std::uint8_t, kKeyCount> keys{};
   std::int64_t presentCount = 0;
   std::int64_t pumpCount = 0;
+  // Frames rendered ahead of Present (during the pacing wait), the draws each held, and whether
+  // the last Present was told its frame was rendered already (it then only shows it).
+  std::int64_t renderCount = 0;
+  std::size_t renderedDraws = 0;
+  bool presentedRendered = false;
   std::function<void(HeadlessDevice&, const FrameScene&)> onPresent;
   // Returns false to end the program; without a hook the pump returns !quitRequested.
   std::function<bool(HeadlessDevice&)> onPump;
@@ -72,6 +77,7 @@ class HeadlessDevice : public Device {
   bool QueryDisplaySize(int* width, int* height) override;
   bool Open(const WindowSettings& settings) override;
   void Close() override;
+  void Render(const FrameScene& scene) override;
   void Present(const FrameScene& scene, bool rendered) override;
   bool PumpMessages() override;
   void ReadKeyboard(std::uint8_t keys[kKeyCount]) override;

@@ -26,7 +26,11 @@ struct KitContext {
   WindowSettings window;
   KitSettings settings;
   bool initialised = false;
-  bool frameRendered = false;  // the device has rendered this frame's draw list already
+  // How many draws the frame's draw list held when the device rendered it ahead of Present (see
+  // RenderFrameOnce); kNotRendered when it has not. A draw after that makes the early render
+  // stale, so Present renders again and never shows a half-built frame.
+  static constexpr std::size_t kNotRendered = static_cast<std::size_t>(-1);
+  std::size_t renderedDraws = kNotRendered;
   ModelStore models;
   DrawList drawList;
   CameraState camera;
@@ -59,7 +63,8 @@ void RecordCall(const char* name, std::string_view text, std::initializer_list<d
 
 // The frame as drawn so far, for the device.
 FrameScene CurrentScene(const KitContext& kit);
-// Has the device render the frame's draw list now, once per frame, if it has not yet.
+// Has the device render the frame's draw list now, unless it already rendered the list as it
+// stands.
 void RenderFrameOnce();
 
 // Counts the call and, when tracing, records "Name(arg, arg, ...)". Inline, since every kit

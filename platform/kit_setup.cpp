@@ -209,7 +209,7 @@ int KitClearScreen() {
   platform::KitContext& kit = Kit();
   kit.drawList.Clear();
   kit.drawList.Reserve(kit.models.InstanceCount(), kit.models.ColourCount());
-  kit.frameRendered = false;
+  kit.renderedDraws = platform::KitContext::kNotRendered;
   return 0;
 }
 
@@ -228,8 +228,8 @@ int KitPresent() {
   TraceCall("KitPresent");
   platform::KitContext& kit = Kit();
   if (!kit.initialised) return -1;
-  kit.device->Present(platform::CurrentScene(kit), kit.frameRendered);
-  kit.frameRendered = false;
+  kit.device->Present(platform::CurrentScene(kit), kit.renderedDraws == kit.drawList.Count());
+  kit.renderedDraws = platform::KitContext::kNotRendered;
   return 0;
 }
 
@@ -251,9 +251,9 @@ FrameScene CurrentScene(const KitContext& kit) {
 
 void RenderFrameOnce() {
   KitContext& kit = Kit();
-  if (!kit.initialised || kit.frameRendered) return;
+  if (!kit.initialised || kit.renderedDraws == kit.drawList.Count()) return;
   kit.device->Render(CurrentScene(kit));
-  kit.frameRendered = true;
+  kit.renderedDraws = kit.drawList.Count();
 }
 
 }  // namespace platform

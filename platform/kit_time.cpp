@@ -19,9 +19,10 @@ void KitSleepNs(std::int64_t ns) {
   const std::int64_t target = device.WallNs() + ns;
   const std::int64_t frequency = device.CounterFrequency();
   const std::int64_t start = device.Counter();
-  // The only sleep in a frame is the pacing wait after everything has been drawn: the device
-  // renders the frame now, in time the frame would otherwise spend idle, so that rendering
-  // counts against the frame's budget as drawing does. The target above is unchanged by it.
+  // A sleep in a frame is the pacing wait after everything has been drawn: the device renders
+  // the frame now, in time the frame would otherwise spend idle, so that rendering counts
+  // against the frame's budget as drawing does. The target above is unchanged by it. Whatever
+  // is drawn after such a sleep has the frame rendered again when it is shown.
   platform::RenderFrameOnce();
   for (;;) {
     const std::int64_t wallLeft = target - device.WallNs();

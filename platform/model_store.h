@@ -128,6 +128,8 @@ struct DrawList {
   std::vector<char> chars;
 
   void Clear();
+  // Every draw the list holds, of every kind: it only grows within a frame.
+  std::size_t Count() const { return models.size() + lines.size() + texts.size(); }
   // Grows capacity (only ever grows) so a frame that draws every instance allocates nothing.
   void Reserve(std::size_t instanceCount, std::size_t colourCount);
   std::string_view TextOf(const TextDraw& text) const {

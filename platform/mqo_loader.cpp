@@ -659,6 +659,30 @@ bool Parser::Run() {
 
 }  // namespace
 
+namespace {
+
+// Whether Windows takes a file name for a device: CON, PRN, AUX, NUL, COM0-9, LPT0-9 (also with a
+// superscript 1, 2 or 3), CONIN$ and CONOUT$, in any case, whatever follows a dot and with spaces
+// before it. Opening one there reaches the device (a console, a serial port) instead of a file,
+// and can wait for it for ever.
+bool IsWindowsDeviceName(std::string_view part) {
+  std::string_view stem = part.substr(0, part.find('.'));
+  while (!stem.empty() && stem.back() == ' ') stem.remove_suffix(1);
+  std::string upper(stem);
+  for (char& ch : upper) ch = static_cast<char>(std::toupper(static_cast<unsigned char>(ch)));
+  for (const char* device : {"CON", "PRN", "AUX", "NUL", "CONIN$", "CONOUT$"}) {
+    if (upper == device) return true;
+  }
+  if (upper.size() < 4 || (upper.compare(0, 3, "COM") != 0 && upper.compare(0, 3, "LPT") != 0)) {
+    return false;
+  }
+  const std::string_view number = std::string_view(upper).substr(3);
+  return (number.size() == 1 && number[0] >= '0' && number[0] <= '9') ||
+         number == "\xC2\xB9" || number == "\xC2\xB2" || number == "\xC2\xB3";  // ¹ ² ³
+}
+
+}  // namespace
+
 const char* TextureNameRefusal(std::string_view name) {
   if (name.empty()) return nullptr;  // no texture
   if (name.find('\0') != std::string_view::npos) return "it holds a zero byte";
@@ -667,11 +691,19 @@ const char* TextureNameRefusal(std::string_view name) {
       std::isalpha(static_cast<unsigned char>(name[0])) != 0) {
     return "it names a drive";
   }
+  if (name.find(':') != std::string_view::npos) {
+    return "it names an alternate data stream (a ':')";
+  }
   std::size_t start = 0;
   while (start <= name.size()) {
     std::size_t end = name.find('/', start);
     if (end == std::string_view::npos) end = name.size();
-    if (name.substr(start, end - start) == "..") return "it leaves the model's folder";
+    const std::string_view part = name.substr(start, end - start);
+    if (part == "..") return "it leaves the model's folder";
+    if (part != "." && !part.empty() && (part.back() == '.' || part.back() == ' ')) {
+      return "a part of it ends in a dot or a space";
+    }
+    if (IsWindowsDeviceName(part)) return "it names a Windows device";
     start = end + 1;
   }
   return nullptr;

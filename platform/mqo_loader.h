@@ -48,7 +48,9 @@ struct MqoModel {
 // Why a texture name (UTF-8, backslashes already turned into slashes) is not taken, or nullptr
 // when it is: only a relative name that stays inside the model's folder is. A drive letter, a
 // leading slash (also a network path) or a ".." part would reach files the model has no
-// business with.
+// business with. Names that Windows reads as something else are refused on every system, since
+// a model travels: a device (CON, NUL.png, COM1, CONIN$), an alternate data stream (any ':'),
+// and a part ending in a dot or a space (Windows drops those, so the name is another file's).
 const char* TextureNameRefusal(std::string_view name);
 
 // Limits that keep a hostile file from costing more than a real model could.

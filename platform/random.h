@@ -33,8 +33,9 @@ class UniformRandom {
 
   const RandomState& State() const { return state_; }
   // An all-zero state would only ever give zeros; it is refused (false) and the state is kept.
+  static bool Accepts(const RandomState& state) { return state != RandomState{}; }
   bool Restore(const RandomState& state) {
-    if (state == RandomState{}) return false;
+    if (!Accepts(state)) return false;
     state_ = state;
     return true;
   }

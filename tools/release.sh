@@ -9,8 +9,10 @@
 # Everything is built from the source archive itself, unpacked in a fresh folder, with
 # SOURCE_DATE_EPOCH set to the commit's time: building the same commit again, anywhere, gives
 # the same bytes (`sha256sum -c SHA256SUMS` in the new dist/ checks them against a published
-# one). Refuses a tree with uncommitted changes. dist/ is put together beside its place and
-# replaces the old one only when every file is there; a failed build leaves dist/ as it was.
+# one). The libraries built from Debian's sources are built afresh for it, in a cache of its own.
+# Refuses a tree with uncommitted changes and a non-empty .git/info/attributes. dist/ is put
+# together beside its place and replaces the old one only when every file is there; a failed
+# build leaves dist/ as it was.
 # Needs root for the Debian packages it installs (tools/lib/install-deps.sh release).
 set -euo pipefail
 top=$(cd "$(dirname "$0")/.." && pwd)
@@ -29,6 +31,14 @@ if [ -n "$changes" ]; then
   head -20 <<<"$changes" >&2
   fail "commit or stash them (untracked files too), then run tools/release.sh again; nothing was built"
 fi
+# git archive also applies the attributes in .git/info/attributes (export-ignore, export-subst),
+# which no commit carries and git status does not show: the archive would not be the commit's.
+attributes=$(cd "$top" && realpath -m "$(git rev-parse --git-path info/attributes)")
+if [ -s "$attributes" ]; then
+  say "$attributes is not empty; git archive would apply it, so the source archive would not be the commit's:"
+  head -5 "$attributes" >&2
+  fail "empty or remove it, then run tools/release.sh again; nothing was built"
+fi
 version=$(sed -n 's/^project(puchimeran VERSION \([0-9][0-9.]*\) .*/\1/p' "$top/CMakeLists.txt")
 [ -n "$version" ] || fail "no 'project(puchimeran VERSION ...)' in CMakeLists.txt"
 commit=$(git -C "$top" rev-parse HEAD)
@@ -45,6 +55,12 @@ work=$(mktemp -d "${TMPDIR:-/tmp}/puchimeran-release.XXXXXX")
 trap 'rm -rf "$work" "$partial"' EXIT
 rm -rf "$partial"
 mkdir "$partial"
+
+# The libraries from Debian's sources are built afresh into a cache of the release's own (in the
+# work folder, removed at the end), never taken from a cache an earlier build left: what ships is
+# what this run built from the checked sources.
+export PUCHIMERAN_CACHE=$work/libraries
+mkdir -m 700 "$PUCHIMERAN_CACHE"
 
 say "== the source archive"
 tarball=$partial/puchimeran-$version.tar.gz

@@ -4,6 +4,7 @@
 
 #include "app/clock.h"
 
+#include "platform/kit_context.h"
 #include "platform/kit_message.h"
 #include "play/game_state.h"
 #include "app/replay/bytes.h"
@@ -29,12 +30,18 @@ ReplayPlayback::~ReplayPlayback() {
 }
 
 bool ReplayPlayback::Begin(std::string* error) {
+  // The player's own generator, given back when the replay ends: the games after it must not
+  // all bring the lanes and pickups that follow the recorded game.
+  const platform::RandomState playerRandom = platform::Kit().device->SaveRandom();
   if (!RestoreWorld(replay_.startState, error)) {
     *error = "its start state does not fit this game: " + *error;
     return false;
   }
   highScore_ = g_highScore;
+  playerRandom_ = playerRandom;
   begun_ = true;
+  // A recorder already on the clock goes on seeing the readings: the recorded ones.
+  outerTap_ = RulesClockTap();
   SetRulesClockTap(this);
   return true;
 }
@@ -50,19 +57,20 @@ void ReplayPlayback::LoopStarting() {
 
 void ReplayPlayback::KeysRead(std::array<std::uint8_t, kKeyCount>& keys) {
   if (!begun_ || finished_) return;  // the player's own keys again
-  if (onMismatch_ == OnMismatch::kPlayOn) KeepRecordedPace();
+  frameReading_ = reading_;
   UnpackKeys(replay_.frames[frame_], keys);
 }
 
 void ReplayPlayback::KeepRecordedPace() {
-  // Each frame starts no sooner after the first than it did when it was recorded (the frame
-  // loop's own pacing keeps it no faster than 60 a second either). A pause longer than a
-  // quarter of a second is shortened, so the window keeps answering.
+  // Runs once the frame is drawn, so the wait ends with the whole frame ready to be shown. Each
+  // frame is shown no sooner after the first than it was read when recorded (the frame loop's
+  // own pacing keeps it no faster than 60 a second either). A pause longer than a quarter of a
+  // second is shortened, so the window keeps answering.
   constexpr std::int64_t kLongestWaitNs = 250'000'000;
-  if (reading_ >= replay_.readings.size()) return;
+  if (frameReading_ >= replay_.readings.size()) return;
   const std::int64_t now = NowNs();
   if (frame_ == 0) shownFromNs_ = now;
-  std::int64_t due = shownFromNs_ + (replay_.readings[reading_] - replay_.readings[0]);
+  std::int64_t due = shownFromNs_ + (replay_.readings[frameReading_] - replay_.readings[0]);
   if (due - now > kLongestWaitNs) {
     shownFromNs_ -= due - now - kLongestWaitNs;
     due = now + kLongestWaitNs;
@@ -71,18 +79,21 @@ void ReplayPlayback::KeepRecordedPace() {
 }
 
 std::int64_t ReplayPlayback::Reading(std::int64_t nowNs) {
-  if (finished_) return nowNs;
-  if (reading_ == replay_.readings.size()) {
+  std::int64_t reading = nowNs;
+  if (!finished_ && reading_ == replay_.readings.size()) {
     Disagree("the game reads the clock more often than it did");
-    return replay_.readings.empty() ? 0 : replay_.readings.back();
+    reading = replay_.readings.empty() ? 0 : replay_.readings.back();
+  } else if (!finished_) {
+    reading = replay_.readings[reading_++];
   }
-  return replay_.readings[reading_++];
+  return outerTap_ != nullptr ? outerTap_->Reading(reading) : reading;
 }
 
 void ReplayPlayback::StepsDone() {
   if (!begun_ || finished_) return;
   const std::size_t last = replay_.frames.size() - 1;
   if (mismatch_.empty()) Check(last);
+  if (onMismatch_ == OnMismatch::kPlayOn) KeepRecordedPace();
   finalScore_ = g_score;
   // A game that ended early leaves nothing more to show; playing on after a mismatch shows
   // the rest of the recorded keys.
@@ -138,7 +149,8 @@ void ReplayPlayback::Disagree(std::string what) {
 void ReplayPlayback::Stop() {
   finished_ = true;
   g_highScore = highScore_;
-  SetRulesClockTap(nullptr);
+  platform::Kit().device->RestoreRandom(playerRandom_);
+  SetRulesClockTap(outerTap_);
 }
 
 }  // namespace replay

@@ -1,7 +1,7 @@
 // Plays a recorded game: puts its start state in place, hands the game the recorded keys and
 // clock readings frame by frame in place of the player's, and compares the game's state with the
-// recorded digests as it goes. The high score is left as it was before. In the window the frames
-// keep the pace at which they were recorded.
+// recorded digests as it goes. The high score and the random generator are left as they were
+// before. In the window the frames keep the pace at which they were recorded.
 #pragma once
 
 #include <array>
@@ -11,6 +11,7 @@
 #include "app/clock.h"
 #include "app/frame_loop.h"
 #include "app/replay/replay_file.h"
+#include "platform/random.h"
 
 namespace replay {
 
@@ -57,7 +58,10 @@ class ReplayPlayback final : public FrameObserver, public ClockTap {
   bool begun_ = false;
   bool finished_ = false;
   std::int64_t highScore_ = 0;
-  std::int64_t shownFromNs_ = 0;  // when the first frame was shown, by NowNs
+  std::size_t frameReading_ = 0;  // the first clock reading of the current frame
+  std::int64_t shownFromNs_ = 0;  // when the first frame was ready to be shown, by NowNs
+  platform::RandomState playerRandom_;  // the generator as the replay found it
+  ClockTap* outerTap_ = nullptr;        // the rules' tap before the replay began
   std::string mismatch_;
   std::int64_t finalScore_ = 0;
   std::uint64_t finalDigest_ = 0;

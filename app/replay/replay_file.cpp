@@ -72,10 +72,9 @@ bool DecodeBody(ByteReader& in, ReplayData* replay, std::string* error) {
   std::int64_t reading = 0;
   for (std::uint32_t i = 0; i < readingCount; ++i) {
     const std::int64_t step = in.SignedVarint();
-    // Each reading stays within 0 and the limit, so neither the sum here nor any difference
-    // the rules take can overflow.
-    if (in.Failed() || step < -kLatestReplayReading || step > kLatestReplayReading ||
-        reading + step < 0 || reading + step > kLatestReplayReading) {
+    // Each reading stays within 0 and the limit, so no difference the rules take can overflow.
+    // The step is compared with what is left to either bound, since the sum itself may not fit.
+    if (in.Failed() || step < -reading || step > kLatestReplayReading - reading) {
       *error = "its clock readings are damaged";
       return false;
     }
@@ -145,7 +144,10 @@ std::vector<std::uint8_t> EncodeReplay(const ReplayData& replay) {
   out.U32(static_cast<std::uint32_t>(replay.readings.size()));
   std::int64_t previous = 0;
   for (const std::int64_t reading : replay.readings) {
-    out.SignedVarint(reading - previous);
+    // Taken modulo 2^64: the difference of two far-apart readings wraps rather than overflows
+    // (the reader refuses readings that far apart).
+    out.SignedVarint(static_cast<std::int64_t>(static_cast<std::uint64_t>(reading) -
+                                               static_cast<std::uint64_t>(previous)));
     previous = reading;
   }
   out.U32(static_cast<std::uint32_t>(replay.checkpoints.size()));

@@ -127,7 +127,8 @@ void WritePool(ByteWriter& out, const std::vector<Record>& records, bool runs) {
 }
 
 template <class Record>
-bool ReadPool(ByteReader& in, std::vector<Record>& records, const char* name, std::string* error) {
+bool ReadPool(ByteReader& in, std::vector<Record>& records, const char* name, bool apply,
+              std::string* error) {
   const std::uint32_t count = in.U32();
   if (in.Failed() || count != records.size()) {
     *error = std::string("the ") + name + " pool has another size";
@@ -146,6 +147,10 @@ bool ReadPool(ByteReader& in, std::vector<Record>& records, const char* name, st
       *error = std::string("the ") + name + " records hold values no game reaches";
       return false;
     }
+    if (!apply) {
+      i += length;
+      continue;
+    }
     for (std::uint64_t k = 0; k < length; ++k, ++i) {
       const ModelHandle model = records[i].model;
       records[i] = record;
@@ -153,7 +158,11 @@ bool ReadPool(ByteReader& in, std::vector<Record>& records, const char* name, st
       KitSetModelVisible(model, record.active ? 1 : 0);
     }
   }
-  return !in.Failed();
+  if (in.Failed()) {
+    *error = std::string("the ") + name + " records are cut short";
+    return false;
+  }
+  return true;
 }
 
 void WriteArmaments(ByteWriter& out, const ArmamentList& list, bool runs) {
@@ -166,18 +175,19 @@ void WriteArmaments(ByteWriter& out, const ArmamentList& list, bool runs) {
   }
 }
 
-bool ReadArmaments(ByteReader& in, const ArmamentList& list, const char* name,
+bool ReadArmaments(ByteReader& in, const ArmamentList& list, const char* name, bool apply,
                    std::string* error) {
   if (in.U32() != list.size()) {
     *error = std::string("the ") + name + " list has another size";
     return false;
   }
   for (const auto& armament : list) {
-    armament->fireCountdown = in.I32();
-    if (!ReadCountdown(armament->fireCountdown, name, error)) return false;
+    const std::int32_t countdown = in.I32();
+    if (!ReadCountdown(countdown, name, error)) return false;
+    if (apply) armament->fireCountdown = countdown;
     std::vector<ShotRecord> none;
     std::vector<ShotRecord>* shots = armament->ShotPool();
-    if (!ReadPool(in, shots != nullptr ? *shots : none, name, error)) return false;
+    if (!ReadPool(in, shots != nullptr ? *shots : none, name, apply, error)) return false;
   }
   return true;
 }
@@ -203,7 +213,7 @@ bool IndexFits(std::int32_t index, const ArmamentList& list) {
   return index >= 0 && static_cast<std::size_t>(index) < list.size();
 }
 
-bool ReadGame(ByteReader& in, std::string* error) {
+bool ReadGame(ByteReader& in, bool apply, std::string* error) {
   const bool playing = in.U8() != 0;
   const std::int64_t startNs = in.I64();
   const std::int64_t score = in.I64();
@@ -227,6 +237,7 @@ bool ReadGame(ByteReader& in, std::string* error) {
     *error = "the game state is damaged";
     return false;
   }
+  if (!apply) return true;
   g_playing = playing;
   g_gameStartNs = startNs;
   g_score = score;
@@ -276,28 +287,39 @@ void WritePart(ByteWriter& out, Part part, bool runs) {
   }
 }
 
-bool ReadPart(ByteReader& in, Part part, std::string* error) {
+// A spawn countdown, put in place only when it fits.
+bool ReadSpawnCountdown(ByteReader& in, std::int32_t& countdown, const char* name, bool apply,
+                        std::string* error) {
+  const std::int32_t value = in.I32();
+  if (!ReadCountdown(value, name, error)) return false;
+  if (apply) countdown = value;
+  return true;
+}
+
+// One part of a saved state: only checked when `apply` is false, checked and put in place when
+// it is true.
+bool ReadPart(ByteReader& in, Part part, bool apply, std::string* error) {
   switch (part) {
     case Part::kGame:
-      return ReadGame(in, error);
+      return ReadGame(in, apply, error);
     case Part::kBlocks:
-      g_blocks->spawnCountdown = in.I32();
-      return ReadCountdown(g_blocks->spawnCountdown, "block spawn", error) &&
-             ReadPool(in, g_blocks->records, "block", error);
+      return ReadSpawnCountdown(in, g_blocks->spawnCountdown, "block spawn", apply, error) &&
+             ReadPool(in, g_blocks->records, "block", apply, error);
     case Part::kDebris:
-      return ReadPool(in, g_debris->records, "debris", error);
+      return ReadPool(in, g_debris->records, "debris", apply, error);
     case Part::kArmedBlocks:
-      g_armedBlocks->spawnCountdown = in.I32();
-      return ReadCountdown(g_armedBlocks->spawnCountdown, "armed block spawn", error) &&
-             ReadPool(in, g_armedBlocks->records, "armed block", error);
+      return ReadSpawnCountdown(in, g_armedBlocks->spawnCountdown, "armed block spawn", apply,
+                                error) &&
+             ReadPool(in, g_armedBlocks->records, "armed block", apply, error);
     case Part::kMainArmaments:
-      return ReadArmaments(in, g_mainArmaments, "main armament", error);
+      return ReadArmaments(in, g_mainArmaments, "main armament", apply, error);
     case Part::kSubArmaments:
-      return ReadArmaments(in, g_subArmaments, "sub armament", error);
+      return ReadArmaments(in, g_subArmaments, "sub armament", apply, error);
     case Part::kRandom: {
       platform::RandomState state;
       for (std::uint64_t& word : state.words) word = in.U64();
-      if (in.Failed() || !platform::Kit().device->RestoreRandom(state)) {
+      const bool fits = !in.Failed() && platform::UniformRandom::Accepts(state);
+      if (!fits || (apply && !platform::Kit().device->RestoreRandom(state))) {
         *error = "the random generator's state is damaged";
         return false;
       }
@@ -305,6 +327,19 @@ bool ReadPart(ByteReader& in, Part part, std::string* error) {
     }
   }
   return false;
+}
+
+// Reads every part; false with the reason at the first that does not fit.
+bool ReadWorld(std::span<const std::uint8_t> bytes, bool apply, std::string* error) {
+  ByteReader in(bytes);
+  for (int i = 0; i < kPartCount; ++i) {
+    if (!ReadPart(in, static_cast<Part>(i), apply, error)) return false;
+  }
+  if (in.Left() != 0) {
+    *error = "the saved state has bytes left over";
+    return false;
+  }
+  return true;
 }
 
 }  // namespace
@@ -353,15 +388,11 @@ std::vector<std::uint8_t> SaveWorld() {
 }
 
 bool RestoreWorld(std::span<const std::uint8_t> bytes, std::string* error) {
-  ByteReader in(bytes);
-  for (int i = 0; i < kPartCount; ++i) {
-    if (!ReadPart(in, static_cast<Part>(i), error)) return false;
-  }
-  if (in.Left() != 0) {
-    *error = "the saved state has bytes left over";
-    return false;
-  }
-  return true;
+  // The whole state is checked before any of it is put in place: a state refused part-way must
+  // not leave the world half restored (a game would go on with the score of one and the
+  // countdowns of another).
+  if (!ReadWorld(bytes, false, error)) return false;
+  return ReadWorld(bytes, true, error);
 }
 
 }  // namespace replay

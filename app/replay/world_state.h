@@ -39,7 +39,7 @@ std::uint64_t CombinedDigest(const PartDigests& parts);
 std::vector<std::uint8_t> SaveWorld();
 // Puts a saved state back: the records, their models shown or hidden as they are in play or
 // free, and the generator. False with the reason when the bytes are not a state of this game's
-// pools; the world may then be half restored.
+// pools; nothing is changed then.
 bool RestoreWorld(std::span<const std::uint8_t> bytes, std::string* error);
 
 // The largest clock reading a replay may hold: differences of two readings stay in range.

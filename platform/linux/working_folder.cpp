@@ -129,11 +129,43 @@ bool LinkData(int folder, const fs::path& path, const fs::path& installedData,
 
 }  // namespace
 
-fs::path InstalledDataFolder(const fs::path& executable) {
+fs::path InstalledDataFolder(const fs::path& executable, std::string* refusal) {
   if (!executable.is_absolute()) return {};
-  const fs::path data = (executable.parent_path() / PUCHIMERAN_DATA_FROM_BIN).lexically_normal();
+  const fs::path bin = executable.parent_path();
+  const fs::path data = (bin / PUCHIMERAN_DATA_FROM_BIN).lexically_normal();
   std::error_code ignored;
-  return fs::is_directory(data, ignored) ? data : fs::path();
+  if (!fs::is_directory(data, ignored)) return {};
+  // The prefix: where the ".." parts of the way from bin/ to the data lead.
+  fs::path prefix = bin;
+  for (const fs::path& part : fs::path(PUCHIMERAN_DATA_FROM_BIN)) {
+    if (part != "..") break;
+    prefix = prefix.parent_path();
+  }
+  prefix = prefix.lexically_normal();
+  // Every folder from the data up to the prefix is a real folder of root's or this user's that
+  // nobody else may write into; above the prefix, a folder others may write into needs the
+  // sticky bit (as /tmp has), so that nobody else can rename what lies in it. Otherwise the
+  // data may be anyone's: a program built in a shared folder (/tmp/b/puchimeran) would take
+  // /tmp/share/puchimeran/data, which anyone can make.
+  bool abovePrefix = false;
+  for (fs::path at = data;; at = at.parent_path()) {
+    if (at == prefix) abovePrefix = true;
+    struct stat info {};
+    const char* why = nullptr;
+    if (lstat(at.c_str(), &info) != 0 || !S_ISDIR(info.st_mode)) {
+      why = "not a folder";
+    } else if (info.st_uid != 0 && info.st_uid != geteuid()) {
+      why = "belongs to another user";
+    } else if ((info.st_mode & (S_IWGRP | S_IWOTH)) != 0 &&
+               (at == prefix || !abovePrefix || (info.st_mode & S_ISVTX) == 0)) {
+      why = "others may write into it";
+    }
+    if (why != nullptr) {
+      if (refusal != nullptr) *refusal = data.string() + " not used: " + at.string() + " " + why;
+      return {};
+    }
+    if (at == at.parent_path()) return data;
+  }
 }
 
 fs::path StateBase(const char* xdgStateHome, const char* home) {
@@ -195,7 +227,9 @@ void ChooseWorkingFolder() {
   RememberLaunchFolder();  // the command line's paths are the launch folder's
   std::error_code ignored;
   const fs::path executable = fs::read_symlink("/proc/self/exe", ignored);
-  const fs::path installedData = InstalledDataFolder(executable);
+  std::string refusal;
+  const fs::path installedData = InstalledDataFolder(executable, &refusal);
+  if (!refusal.empty()) KitMessage("installed data %s; the game runs as not installed", refusal.c_str());
   if (installedData.empty()) return;  // not installed (the source tree): as always
   std::string error;
   if (IsGameFolder(".", &error)) return;  // a folder of the player's with the game's data

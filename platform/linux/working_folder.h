@@ -13,8 +13,12 @@ namespace platform {
 
 // The installed data folder that belongs to the program at `executable`
 // (<prefix>/bin/puchimeran -> <prefix>/share/puchimeran/data), or an empty path when there is
-// none: the program is not installed.
-std::filesystem::path InstalledDataFolder(const std::filesystem::path& executable);
+// none: the program is not installed. It is taken only from the program's own prefix: every
+// folder from the data up to the prefix must be a folder of root's or this user's that nobody
+// else may write into, and every folder above it too (or have the sticky bit, as /tmp);
+// otherwise the path is empty and `refusal` (when given) says which folder failed and why.
+std::filesystem::path InstalledDataFolder(const std::filesystem::path& executable,
+                                          std::string* refusal = nullptr);
 
 // The game's state folder from the values of XDG_STATE_HOME and HOME (nullptr when unset):
 // $XDG_STATE_HOME/puchimeran, or $HOME/.local/state/puchimeran when XDG_STATE_HOME is unset,

@@ -11,7 +11,7 @@ start_xvfb() {
   Xvfb -displayfd 3 -screen 0 "${XVFB_SIZE:-1920x1080x24}" -nolisten tcp -noreset 3>"$fdfile" \
     >/dev/null 2>&1 &
   XVFB_PID=$!
-  for _ in $(seq 100); do
+  for _ in $(seq 600); do
     [ -s "$fdfile" ] && break
     sleep 0.1
   done
@@ -36,10 +36,10 @@ make_workdir() {
   echo "$work"
 }
 
-# Waits (up to 30 s) for a window of process $1 and prints its id.
+# Waits (up to a minute) for a window of process $1 and prints its id.
 wait_window() {
   local pid=$1 id
-  for _ in $(seq 300); do
+  for _ in $(seq 600); do
     id=$(xdotool search --pid "$pid" 2>/dev/null | head -n 1 || true)
     if [ -n "$id" ]; then
       echo "$id"
@@ -59,11 +59,11 @@ pixel() {
   convert "$1" -format "%[fx:int(255*p{$2,$3}.r+0.5)],%[fx:int(255*p{$2,$3}.g+0.5)],%[fx:int(255*p{$2,$3}.b+0.5)]" info:
 }
 
-# Waits (up to 30 s) for process $1 to end and returns its exit status; a process still running
-# then is killed and 124 returned.
+# Waits (up to a minute) for process $1 to end and returns its exit status; a process still
+# running then is killed and 124 returned.
 wait_exit() {
   local pid=$1
-  for _ in $(seq 300); do
+  for _ in $(seq 600); do
     kill -0 "$pid" 2>/dev/null || break
     sleep 0.1
   done
@@ -85,15 +85,15 @@ fail() {
 }
 
 # Starts binary $1 in the current folder (output in stdout.txt and stderr.txt), waits for its
-# window, lets it run $2 seconds (default 1), presses [C] when $3 is "press-c", then ends it with
-# SIGTERM. Returns its exit status; fails when no window appears or it ended by itself.
+# title screen, and with $2 "press-c" holds [C] until a game shows, then ends it with SIGTERM.
+# Returns its exit status; fails when no window or picture appears or it ended by itself.
 run_then_term() {
-  local binary=$1 seconds=${2:-1} pid window status=0
+  local binary=$1 pid window status=0
   "$binary" >stdout.txt 2>stderr.txt &
   pid=$!
   window=$(wait_window "$pid") || fail "no window appeared ($(head -c 300 stderr.txt))"
-  if [ "${3:-}" = press-c ]; then press_key "$window" c; fi
-  sleep "$seconds"
+  wait_for "the title screen" shows_title "$window" title.png
+  if [ "${2:-}" = press-c ]; then hold_key_until "$window" c shows_game "$window" game.png; fi
   kill -0 "$pid" 2>/dev/null || fail "the program ended by itself ($(head -c 300 stderr.txt))"
   kill -TERM "$pid"
   wait_exit "$pid" || status=$?
@@ -108,6 +108,68 @@ press_key() {
   sleep 0.4
   xdotool keyup "$2"
 }
+
+# Waiting for what a test checks: `wait_for WHAT COMMAND...` runs the command every fifth of a
+# second until it succeeds, and fails the test with WHAT once $WAIT_SECONDS (default 60) have
+# passed without it. A busy machine (sanitized builds beside the test, a loaded processor)
+# only makes it take longer. The command may set `seen` to say what it saw last.
+wait_for() {
+  local what=$1 deadline=$((SECONDS + ${WAIT_SECONDS:-60}))
+  shift
+  seen=
+  until "$@"; do
+    [ "$SECONDS" -lt "$deadline" ] || fail "$what: not seen within ${WAIT_SECONDS:-60} s${seen:+ ($seen)}"
+    sleep 0.2
+  done
+}
+
+# Holds key $2 down in window $1 until COMMAND... (the rest) succeeds, as wait_for does, then
+# lets it go: a press the game reads however slowly its frames come. For [C] on the title,
+# which a game in progress does not read.
+hold_key_until() {
+  local window=$1 key=$2
+  shift 2
+  xdotool windowfocus --sync "$window" 2>/dev/null || true
+  xdotool keydown "$key"
+  wait_for "after [$key]" "$@"
+  xdotool keyup "$key"
+}
+
+# What a player sees in a screenshot $1 (the screen text's rows are 32 pixels each, from the top
+# left); each sets `seen` to what it found.
+# The title: the start prompt row holds the prompt's white text, out past where a game's
+# remaining time ends (about 300 pixels there; none in a game).
+title_in() {
+  local white end
+  white=$(count_colour "$1" 0 96 340 32 255,255,255)
+  end=$(count_colour "$1" 260 96 100 32 255,255,255)
+  seen="start prompt row: $white white pixels, $end where the prompt ends"
+  [ "$white" -ge 300 ] && [ "$end" -ge 150 ]
+}
+# A game: the same row shows the remaining time, and the prompt's end of it is empty.
+game_in() {
+  local time prompt
+  time=$(count_colour "$1" 0 96 260 32 255,255,255)
+  prompt=$(count_colour "$1" 260 96 100 32 255,255,255)
+  seen="remaining time row: $time white pixels, $prompt where the prompt ends"
+  [ "$time" -ge 200 ] && [ "$prompt" -eq 0 ]
+}
+# Something on the field above the ship (1920x500 from y 200, or as much of it as the picture
+# has): pixels that are neither the dark blue nor white: blocks, debris and shots.
+field_pixels() {
+  convert "$1" -crop 1920x500+0+200 +repage -fuzz 6% -fill black -opaque "rgb(0,0,64)" \
+    -fill black -opaque white -fill white +opaque black -format "%[fx:int(mean*w*h+0.5)]" info:
+}
+blocks_in() {
+  local field
+  field=$(field_pixels "$1")
+  seen="$field pixels of blocks on the field"
+  [ "$field" -ge 50 ]
+}
+# The same, each from a fresh screenshot of window $1 into file $2: for wait_for.
+shows_title() { screenshot "$1" "$2" && title_in "$2"; }
+shows_game() { screenshot "$1" "$2" && game_in "$2"; }
+shows_blocks() { screenshot "$1" "$2" && blocks_in "$2"; }
 
 # The logs of a normal run in the current folder: six lines in the all log, an empty problem log,
 # and standard output a byte-for-byte copy of the all log. $1 names the case in a failure.

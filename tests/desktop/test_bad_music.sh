@@ -20,7 +20,7 @@ for case in missing garbage; do
     # A sound device that works (and plays nowhere), so the music file is really opened.
     export SDL_AUDIODRIVER=dummy
     status=0
-    run_then_term "$binary" 2 press-c || status=$?
+    run_then_term "$binary" press-c || status=$?
     [ "$status" -eq 0 ] || fail "$case: exit status $status"
     check_six_lines "$case music"
   )

@@ -1,8 +1,9 @@
 #!/usr/bin/env bash
 # A block model that cannot be read (cut short, or bytes that are no model at all): the program
-# runs as with no block model: after [C] the game plays with no block, debris or shot ever on the
-# field, and SIGTERM gives the six log lines and 0. The intact model, for comparison, shows
-# blocks within the same four seconds.
+# runs as with no block model: after [C] the game plays (its remaining time counts down) with no
+# block, debris or shot ever on the field, and SIGTERM gives the six log lines and 0. The intact
+# model, for comparison, shows blocks once its game is under way (a block comes every ten
+# frames).
 set -euo pipefail
 here=$(cd "$(dirname "$0")" && pwd)
 source "$here/lib.sh" "$@"  # sets binary and data
@@ -16,11 +17,23 @@ garbage() {
   awk 'BEGIN { srand(7); for (i = 0; i < 4096; i++) printf "%c", int(rand() * 255) + 1 }'
 }
 
-# Pixels of the field above the ship (1920x500 from y 200) that are neither the dark blue nor
-# the white of the frame lines: blocks, debris and shots.
-field_pixels() {
-  convert "$1" -crop 1920x500+0+200 +repage -fuzz 6% -fill black -opaque "rgb(0,0,64)" \
-    -fill black -opaque white -fill white +opaque black -format "%[fx:int(mean*w*h+0.5)]" info:
+# The remaining time's row of screenshot $1 (its pixels' digest).
+time_row() { convert "$1" -crop 260x32+0+96 +repage rgb:- | md5sum; }
+
+# A game on the field that shows nothing but the ship and the frame, while its remaining time
+# counts down four times: true once it has; fails the test at any block, debris or shot seen.
+nothing_on_field_while_time_runs() {
+  shows_game "$window" field.png || return 1
+  local field row
+  field=$(field_pixels field.png)
+  [ "$field" -eq 0 ] || fail "$case: $field pixels of blocks on the field"
+  row=$(time_row field.png)
+  if [ "$row" != "$last_row" ]; then
+    changes=$((changes + 1))
+    last_row=$row
+  fi
+  seen="the remaining time changed $changes times"
+  [ "$changes" -ge 4 ]
 }
 
 for case in intact truncated garbage; do
@@ -35,20 +48,19 @@ for case in intact truncated garbage; do
     SDL_AUDIODRIVER=dummy "$binary" >stdout.txt 2>stderr.txt &
     pid=$!
     window=$(wait_window "$pid") || fail "$case: no window appeared"
-    press_key "$window" c
-    sleep 4
-    screenshot "$window" field.png
-    seen=$(field_pixels field.png)
+    hold_key_until "$window" c shows_game "$window" field.png
+    if [ "$case" = intact ]; then
+      wait_for "intact model: blocks on the field" shows_blocks "$window" field.png
+    else
+      changes=0
+      last_row=$(time_row field.png)
+      wait_for "$case: the game going on" nothing_on_field_while_time_runs
+    fi
     kill -TERM "$pid"
     status=0
     wait_exit "$pid" || status=$?
     [ "$status" -eq 0 ] || fail "$case: exit status $status"
     check_six_lines "$case"
-    if [ "$case" = intact ]; then
-      [ "$seen" -ge 50 ] || fail "intact model: no blocks seen ($seen pixels): did [C] start a game?"
-    else
-      [ "$seen" -eq 0 ] || fail "$case: $seen pixels of blocks on the field"
-    fi
   )
   rm -rf "$work"
 done

@@ -12,22 +12,19 @@ work=$WORK
 SDL_AUDIODRIVER=dummy "$binary" --record replays >stdout.txt 2>stderr.txt &
 pid=$!
 window=$(wait_window "$pid") || fail "no window appeared"
-sleep 2
-screenshot "$window" title.png
+wait_for "the title screen" shows_title "$window" title.png
 convert title.png -crop 400x32+0+96 +repage -fill black +opaque white prompt.png
-[ "$(convert prompt.png -format '%[fx:int(mean*w*h+0.5)]' info:)" -gt 100 ] ||
-  fail "no start prompt on the title screen"
 
-press_key "$window" c
-start=$SECONDS
-sleep 2
-screenshot "$window" playing.png
+# The game starts between the key going down and the game being seen.
+pressed=$SECONDS
+hold_key_until "$window" c shows_game "$window" playing.png
+started=$SECONDS
 prompt_as_on_title playing.png && fail "no game started: the start prompt is still shown"
 
-# Steer at random (a fixed seed) until 85 s into the game.
+# Steer at random (a fixed seed) until 85 s after [C] went down: the game is 85 s in at most.
 RANDOM=2026
 keys=(Left Right Up Down)
-while [ $((SECONDS - start)) -lt 85 ]; do
+while [ $((SECONDS - pressed)) -lt 85 ]; do
   key=${keys[$((RANDOM % 4))]}
   xdotool keydown "$key"
   sleep "0.$((RANDOM % 9 + 1))"
@@ -37,15 +34,10 @@ kill -0 "$pid" 2>/dev/null || fail "the program ended during the game"
 screenshot "$window" late.png
 prompt_as_on_title late.png && fail "the game ended before 90 seconds"
 
-# The game ends by itself at 90 s (the [C] press took 0.4 s): wait until 95 s at most.
-ended=
-while [ $((SECONDS - start)) -lt 96 ]; do
-  screenshot "$window" end.png
-  if prompt_as_on_title end.png; then ended=yes; break; fi
-  sleep 1
-done
-[ -n "$ended" ] || fail "the start prompt did not come back after 90 seconds"
-echo "game over after $((SECONDS - start)) s"
+# The game ends by itself 90 s after it started, which was by the time it was seen.
+title_again() { screenshot "$window" end.png && prompt_as_on_title end.png; }
+WAIT_SECONDS=$((started + 90 + 60 - SECONDS)) wait_for "the start prompt back after 90 seconds" title_again
+echo "game over $((SECONDS - pressed)) s after [C] went down"
 
 kill -TERM "$pid"
 status=0

@@ -21,19 +21,17 @@ count_white() {
 }
 geometry() { xdotool getwindowgeometry "$1" | sed -n 's/.*Geometry: //p'; }
 # Waits (up to 5 s) for window $1 to take the size $2.
-wait_geometry() {
-  for _ in $(seq 50); do
-    [ "$(geometry "$1")" = "$2" ] && return 0
-    sleep 0.1
-  done
-  fail "$3: window is $(geometry "$1"), expected $2"
+has_geometry() {
+  seen="window is $(geometry "$1")"
+  [ "$(geometry "$1")" = "$2" ]
 }
+wait_geometry() { wait_for "$3: window $2" has_geometry "$1" "$2"; }
 
 SDL_AUDIODRIVER=dummy "$binary" >stdout.txt 2>stderr.txt &
 pid=$!
 window=$(wait_window "$pid") || fail "no window appeared"
 wait_geometry "$window" 1920x1000 "at start"
-sleep 1
+wait_for "the title screen" shows_title "$window" title.png
 xdotool windowfocus --sync "$window" 2>/dev/null || true
 
 switch() {  # $1: the key, as xdotool names it
@@ -43,13 +41,14 @@ switch() {  # $1: the key, as xdotool names it
 
 # Takes screenshots of the whole screen into $1 until command $2 holds (up to 10 s): a slow
 # (sanitized) build may take a while to show its next frame.
+# The whole screen into $1 until the check $2 holds for it (up to a minute); the checks below
+# then name what is wrong.
 shoot_until() {
-  for _ in $(seq 20); do
-    import -window root "$1"
-    eval "$2" && return 0
-    sleep 0.5
+  local deadline=$((SECONDS + 60))
+  until import -window root "$1" && eval "$2"; do
+    [ "$SECONDS" -lt "$deadline" ] || return 0
+    sleep 0.2
   done
-  return 0
 }
 
 switch F11

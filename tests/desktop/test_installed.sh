@@ -19,16 +19,11 @@ mkdir "$WORK/start" "$WORK/out" "$WORK/home"
 touch "$WORK/installed"
 
 # Pixels of the field in screenshot $1 that are neither the dark blue nor white: the blocks.
-blocks_seen() {
-  convert "$1" -crop 1920x500+0+200 +repage -fuzz 6% -fill black -opaque "rgb(0,0,64)" \
-    -fill black -opaque white -fill white +opaque black -format "%[fx:int(mean*w*h+0.5)]" info:
-}
-
 # Runs the installed game from the empty starting folder with the environment given as
 # arguments, presses [C] and checks blocks come down, then ends it with SIGTERM. Output goes
 # to $WORK/out/stdout.txt and stderr.txt.
 play_installed() {
-  local pid window status=0 field
+  local pid window status=0
   # $home: the HOME to give ($WORK/home unless set; "none": unset).
   local unset=(-u XDG_STATE_HOME) homeset=(HOME="${home:-$WORK/home}")
   if [ "${home:-}" = none ]; then unset+=(-u HOME) homeset=(); fi
@@ -36,19 +31,13 @@ play_installed() {
     "$game") >"$WORK/out/stdout.txt" 2>"$WORK/out/stderr.txt" &
   pid=$!
   window=$(wait_window "$pid") || fail "no window appeared ($(head -c 300 "$WORK/out/stderr.txt"))"
-  # The title screen first, as a player would see it (a sanitized build starts slowly).
-  sleep 2
-  press_key "$window" c
-  for _ in $(seq 20); do
-    sleep 0.5
-    screenshot "$window" "$WORK/out/playing.png"
-    field=$(blocks_seen "$WORK/out/playing.png")
-    [ "$field" -ge 50 ] && break
-  done
+  # The title screen first, as a player would see it; then a game with the installed blocks.
+  wait_for "the title screen" shows_title "$window" "$WORK/out/title.png"
+  hold_key_until "$window" c shows_game "$window" "$WORK/out/playing.png"
+  wait_for "blocks on the field (the installed data found)" shows_blocks "$window" "$WORK/out/playing.png"
   kill -TERM "$pid"
   wait_exit "$pid" || status=$?
   [ "$status" -eq 0 ] || fail "exit status $status"
-  [ "$field" -ge 50 ] || fail "no blocks on the field: the installed data was not found"
 }
 
 # $1: the state folder the logs must be in, $2 names the case.

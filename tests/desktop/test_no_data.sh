@@ -11,9 +11,8 @@ work=$WORK
 "$binary" >stdout.txt 2>stderr.txt &
 pid=$!
 window=$(wait_window "$pid") || fail "no window appeared"
-press_key "$window" c
-sleep 1
-screenshot "$window" shot.png
+# The screen text needs no data: the game shows it, on the clear colour.
+hold_key_until "$window" c shows_game "$window" shot.png
 [ "$(pixel shot.png 5 995)" = 0,0,64 ] || fail "clear colour is $(pixel shot.png 5 995)"
 kill -TERM "$pid"
 status=0

@@ -16,7 +16,7 @@ for setting in "${cases[@]}"; do
   rm -f 全ログ.txt 問題発生ログ.txt
   status=0
   # shellcheck disable=SC2086 # the setting is a list of words
-  (export $setting; run_then_term "$binary" 2 press-c) || status=$?
+  (export $setting; run_then_term "$binary" press-c) || status=$?
   [ "$status" -eq 0 ] || fail "$setting: exit status $status"
   check_six_lines "$setting"
   grep -q 'no sound device' stderr.txt || fail "$setting: nothing said about the sound device"

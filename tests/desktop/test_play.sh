@@ -23,8 +23,7 @@ trap cleanup EXIT
 (cd "$work" && SDL_AUDIODRIVER=dummy exec "$binary") >"$work/stdout.txt" 2>"$work/stderr.txt" &
 pid=$!
 window=$(wait_window "$pid") || fail "no window appeared"
-sleep 2
-screenshot "$window" "$shots/title.png"
+wait_for "the title screen" shows_title "$window" "$shots/title.png"
 
 # Title: the credit, the two score rows and the start prompt in white with black outlines, on
 # the dark blue clear colour; no armament name yet.
@@ -36,12 +35,11 @@ expect_at_least "text outline black" "$(count_colour "$shots/title.png" 0 0 560 
 expect_at_least "dark blue background" "$(count_colour "$shots/title.png" 0 300 1900 300 0,0,64)" 300000
 expect_none "no armament name" "$(count_colour "$shots/title.png" 528 32 300 32 127,127,127)"
 
-xdotool windowfocus --sync "$window" 2>/dev/null || true
-xdotool keydown c
-sleep 0.4
-xdotool keyup c
-sleep 2.5
-screenshot "$window" "$shots/playing.png"
+# [C] held until the game shows; then what a game shows once its first blocks are on the field.
+hold_key_until "$window" c shows_game "$window" "$shots/playing.png"
+if [ -f "$data/model/block.mqo" ]; then
+  wait_for "blocks on the field" shows_blocks "$window" "$shots/playing.png"
+fi
 
 expect_at_least "remaining time row white" "$(count_colour "$shots/playing.png" 0 96 260 32 255,255,255)" 200
 expect_none "start prompt gone" "$(count_colour "$shots/playing.png" 260 96 100 32 255,255,255)"
@@ -52,10 +50,7 @@ expect_at_least "playfield frame lines" "$(count_colour "$shots/playing.png" 200
 # Blocks come from the far end in seven lanes: something that is neither the dark blue nor
 # white appears above the frame. Without the block model nothing of the field is visible.
 if [ -f "$data/model/block.mqo" ]; then
-  field=$(convert "$shots/playing.png" -crop 1920x500+0+200 +repage -fuzz 6% -fill black \
-    -opaque "rgb(0,0,64)" -fill black -opaque white -fill white +opaque black \
-    -format "%[fx:int(mean*w*h+0.5)]" info:)
-  expect_at_least "blocks on the field" "$field" 50
+  expect_at_least "blocks on the field" "$(field_pixels "$shots/playing.png")" 50
 else
   echo "skipped: blocks on the field (no block model in $data)"
 fi

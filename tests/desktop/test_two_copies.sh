@@ -10,6 +10,9 @@ first=$(make_workdir "$data")
 second=$(make_workdir "$data")
 trap 'stop_xvfb; rm -rf "$first" "$second"' EXIT
 
+# The two windows lie on top of each other: each is raised to be seen.
+raised_title() { xdotool windowraise "$1" && shows_title "$1" "$2"; }
+
 run_two() {  # $1, $2: the working folders of the two copies
   local pids=() folder pid window status
   for folder in "$1" "$2"; do
@@ -18,8 +21,8 @@ run_two() {  # $1, $2: the working folders of the two copies
   done
   for pid in "${pids[@]}"; do
     window=$(wait_window "$pid") || fail "copy $pid showed no window"
+    wait_for "copy $pid: the title screen" raised_title "$window" "title-$pid.png"
   done
-  sleep 1
   for pid in "${pids[@]}"; do
     kill -0 "$pid" 2>/dev/null || fail "copy $pid ended by itself"
     kill -TERM "$pid"

@@ -17,7 +17,7 @@ check_stdout_only() {  # $1: the case
 # The names taken by folders (works as root too, which ignores permission bits).
 mkdir 全ログ.txt 問題発生ログ.txt
 status=0
-run_then_term "$binary" 2 press-c || status=$?
+run_then_term "$binary" press-c || status=$?
 [ "$status" -eq 0 ] || fail "folders: exit status $status"
 check_stdout_only folders
 [ -d 全ログ.txt ] && [ -z "$(ls -A 全ログ.txt)" ] || fail "folders: the log folder was touched"
@@ -30,7 +30,7 @@ printf '%s\n' "the player's own settings" >precious
 ln -s precious 全ログ.txt
 ln -s planted 問題発生ログ.txt
 status=0
-run_then_term "$binary" 2 press-c || status=$?
+run_then_term "$binary" press-c || status=$?
 [ "$status" -eq 0 ] || fail "links: exit status $status"
 [ "$(crlf_lines stdout.txt)" -eq 6 ] || fail "links: standard output has $(crlf_lines stdout.txt) lines"
 [ "$(cat precious)" = "the player's own settings" ] || fail "links: the linked file was changed"
@@ -52,7 +52,7 @@ if [ "$(id -u)" -eq 0 ] && command -v setpriv >/dev/null; then
   (
     cd "$ro"
     status=0
-    run_then_term "$work/as-nobody.sh" 2 || status=$?
+    run_then_term "$work/as-nobody.sh" || status=$?
     [ "$status" -eq 0 ] || fail "read-only folder: exit status $status"
   )
   mv "$ro/stdout.txt" "$ro/stderr.txt" . 2>/dev/null || true

@@ -23,8 +23,11 @@ run_and_end() {  # $1: how to end it (TERM, INT, close, early-close)
   local pid=$! window status=0
   window=$(wait_window "$pid") || fail "$1: no window appeared"
   case $1 in
-    TERM | INT) sleep 1; kill "-$1" "$pid" ;;
-    close) sleep 1; "$close_tool" "$window" ;;
+    TERM | INT | close) wait_for "$1: the title screen" shows_title "$window" shot.png ;;
+  esac
+  case $1 in
+    TERM | INT) kill "-$1" "$pid" ;;
+    close) "$close_tool" "$window" ;;
     early-close) "$close_tool" "$window" ;;
   esac
   wait_exit "$pid" || status=$?
@@ -41,11 +44,7 @@ geometry=$(xdotool getwindowgeometry "$window" | sed -n 's/.*Geometry: //p')
 [ "$geometry" = 1920x1000 ] || fail "window is $geometry, expected 1920x1000"
 # Away from anything drawn: the lower left corner of the picture. A slow start-up (a sanitized
 # build) may not have shown its first frame yet: give it up to ten seconds.
-for _ in $(seq 10); do
-  sleep 1
-  screenshot "$window" shot.png
-  [ "$(pixel shot.png 5 995)" = 0,0,64 ] && break
-done
+wait_for "the title screen" shows_title "$window" shot.png
 [ "$(pixel shot.png 5 995)" = 0,0,64 ] || fail "clear colour is $(pixel shot.png 5 995)"
 kill -TERM "$pid"
 status=0

@@ -2,7 +2,8 @@
 // fault. The last four bytes are replaced by the checksum of the rest, so that the mutations
 // reach the parser behind the checksum; a file that decodes has its start state restored and its
 // first frames played in a headless world (a hostile start state must not drive the rules into
-// a fault either).
+// a fault either). After every file, refused or played, the player's own game runs on for a few
+// frames in the world the file left behind: a refusal must leave that world whole.
 #include <algorithm>
 #include <cstddef>
 #include <cstdint>
@@ -15,6 +16,8 @@
 #include "app/replay/bytes.h"
 #include "app/replay/playback.h"
 #include "app/replay/replay_file.h"
+#include "platform/headless_device.h"
+#include "platform/key_codes.h"
 #include "platform/kit.h"
 #include "platform/kit_context.h"
 #include "play/game_state.h"
@@ -23,15 +26,25 @@ namespace {
 
 constexpr std::size_t kFramesPlayed = 8;
 
-void BuildHeadlessWorldOnce() {
-  static const bool built = [] {
-    platform::InstallHeadlessDevice();
+platform::HeadlessDevice& BuildHeadlessWorldOnce() {
+  static platform::HeadlessDevice& device = []() -> platform::HeadlessDevice& {
+    platform::HeadlessDevice& installed = platform::InstallHeadlessDevice();
     KitSetScreenMode(640, 480, 32, 60);
     KitInit();
     BuildWorld(WorldModels::kNone);
-    return true;
+    return installed;
   }();
-  (void)built;
+  return device;
+}
+
+// The player's [C] (which starts a game on the title), then the ship steered right.
+void PlayOn(platform::HeadlessDevice& device) {
+  for (std::size_t frame = 0; frame < kFramesPlayed; ++frame) {
+    device.keys.fill(0);
+    device.keys[frame == 0 ? kKeyC : kKeyRight] = 1;
+    RunGameFrame(kNoModel, nullptr);
+  }
+  device.keys.fill(0);
 }
 
 }  // namespace
@@ -48,13 +61,16 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     if (error.empty()) __builtin_trap();  // a refusal must say why
     return 0;
   }
-  BuildHeadlessWorldOnce();
+  platform::HeadlessDevice& device = BuildHeadlessWorldOnce();
   replay.frames.resize(std::min(replay.frames.size(), kFramesPlayed));
-  replay::ReplayPlayback playback(std::move(replay), replay::OnMismatch::kStop);
-  if (!playback.Begin(&error)) {
-    if (error.empty()) __builtin_trap();
-    return 0;
+  {
+    replay::ReplayPlayback playback(std::move(replay), replay::OnMismatch::kStop);
+    if (playback.Begin(&error)) {
+      while (!playback.Finished()) RunGameFrame(kNoModel, &playback);
+    } else if (error.empty()) {
+      __builtin_trap();
+    }
   }
-  while (!playback.Finished()) RunGameFrame(kNoModel, &playback);
+  PlayOn(device);
   return 0;
 }

@@ -12,6 +12,7 @@
 
 #include "tests/support/allocation_counter.h"
 #include "platform/sdl_gl/gl_overlay.h"
+#include "tests/support/temp_folder.h"
 
 namespace {
 
@@ -178,7 +179,8 @@ TEST_F(Overlay, WorldLinesAreProjectedAndHiddenBehindNearerGeometry) {
 
 TEST_F(Overlay, WithoutAnyFontTheTextIsLeftOutWithOneMessage) {
   // A fontconfig setup that knows no font at all.
-  const std::string config = testing::TempDir() + "no_fonts.conf";
+  const test_support::TempFolder folder("overlay-fonts");
+  const std::string config = (folder / "no_fonts.conf").string();
   std::FILE* file = std::fopen(config.c_str(), "w");
   ASSERT_NE(file, nullptr);
   std::fputs("<?xml version=\"1.0\"?><fontconfig></fontconfig>\n", file);

@@ -2,8 +2,9 @@
 # tools/release.sh on a small stand-in project (a git repository holding release.sh, a
 # CMakeLists.txt with the version and stand-in build scripts that write fixed files): a tree with
 # changes or untracked files, a missing tool and a failed build are each refused with their
-# reason, a non-zero status and dist/ as it was; a good tree gives the five files and SHA256SUMS
-# they match, twice the same.
+# reason, a non-zero status and dist/ as it was, as is a non-empty .git/info/attributes; a good
+# tree gives the five files and SHA256SUMS they match, twice the same, and its builds get a
+# library cache of the release's own.
 set -euo pipefail
 here=$(cd "$(dirname "$0")" && pwd)
 release="$here/../../tools/release.sh"
@@ -23,6 +24,7 @@ make_project() {
   while read -r script folder file; do
     cat >"$repo/tools/$script" <<SH
 [ "\${BUILD_FAILS:-}" = $script ] && { echo "$script: stand-in failure" >&2; exit 3; }
+[ -z "\${CACHE_LOG:-}" ] || echo "$script \${PUCHIMERAN_CACHE:-unset}" >>"\$CACHE_LOG"
 mkdir -p $folder && printf '%s %s\n' $file "\$SOURCE_DATE_EPOCH" >$folder/$file
 SH
   done <<'LIST'
@@ -79,5 +81,19 @@ check "an untracked file is refused" 1 "uncommitted changes" "$repo"
 rm "$repo/stray.txt"
 check "no git" 1 "git is missing" "$repo" PATH="$work/bin"
 check "a failed build" 1 "the Windows zip failed" "$repo" BUILD_FAILS=build-windows.sh
+echo "CMakeLists.txt export-ignore" >"$repo/.git/info/attributes"
+check "a non-empty .git/info/attributes is refused" 1 "info/attributes is not empty" "$repo"
+: >"$repo/.git/info/attributes"
+
+# The libraries are built in a cache of the release's own, not in the one the builds share.
+check "a release with a cache of its own" 0 "SHA256SUMS" "$repo" PUCHIMERAN_CACHE="$work/shared-cache" \
+  CACHE_LOG="$work/caches"
+while read -r script cache; do
+  if [ "$cache" = unset ] || [ "$cache" = "$work/shared-cache" ] || [ -e "$cache" ]; then
+    echo "FAIL: $script built with the cache $cache (not one of the release's own, removed after it)"
+    failed=1
+  fi
+done <"$work/caches"
+grep -q build-windows.sh "$work/caches" || { echo "FAIL: the stand-in builds did not run"; failed=1; }
 cmp -s "$work/first-sums" "$repo/dist/SHA256SUMS" || { echo "FAIL: a refused release changed dist/"; failed=1; }
 exit $failed

@@ -139,6 +139,42 @@ TEST(NowNs, SplitsTheCountByTheFrequency) {
   }
 }
 
+// A sleep in the middle of a frame (anything that waits before the frame is drawn) may render what
+// is drawn so far, but what is shown is always the whole frame: a draw after the early render
+// has the frame rendered again when it is presented. The usual frame renders once, in its
+// pacing wait.
+TEST_F(PacingWait, AFrameIsShownWholeWhateverSleptBeforeItWasDrawn) {
+  KitSetScreenMode(640, 480, 32, 60);
+  ASSERT_EQ(KitInit(), 0);
+  struct Case {
+    const char* what;
+    bool sleepBetweenTheDraws;
+    bool pacingWait;         // a sleep after both draws
+    std::int64_t renders;    // ahead of Present
+    bool presentedRendered;  // as told to the device: the early render is the whole frame
+  };
+  const Case cases[] = {
+      {"the pacing wait alone", false, true, 1, true},
+      {"a sleep between the draws, then none", true, false, 1, false},
+      {"a sleep between the draws, then the pacing wait", true, true, 2, true},
+  };
+  for (const Case& c : cases) {
+    const std::int64_t rendersBefore = device_->renderCount;
+    KitClearScreen();
+    KitDrawWorldLine(Vector{0, 0, 0}, Vector{1, 0, 0}, 0xFFFFFF);
+    if (c.sleepBetweenTheDraws) KitSleepNs(1'000'000);
+    KitDrawWorldLine(Vector{0, 1, 0}, Vector{1, 1, 0}, 0xFFFFFF);
+    if (c.pacingWait) {
+      KitSleepNs(1'000'000);
+      EXPECT_EQ(device_->renderedDraws, 2u) << c.what;
+    }
+    KitPresent();
+    EXPECT_EQ(device_->renderCount - rendersBefore, c.renders) << c.what;
+    EXPECT_EQ(device_->presentedRendered, c.presentedRendered) << c.what;
+  }
+  KitEnd();
+}
+
 class FrameLoop : public test_support::TestWorld {
  protected:
   FrameLoop() : TestWorld(Kit::kOpened) {}

@@ -11,6 +11,7 @@
 
 #include "platform/mqo_loader.h"
 #include "platform/utf8_path.h"
+#include "tests/support/temp_folder.h"
 
 namespace {
 
@@ -188,10 +189,6 @@ TEST(MqoFaces, SelfCrossingAndLargeFacesLoad) {
   }
 }
 
-std::filesystem::path TestFolder() {
-  return std::filesystem::temp_directory_path() / "mqo_faces_test";
-}
-
 void WriteFile(const std::filesystem::path& path, const std::string& bytes) {
   std::ofstream(path, std::ios::binary) << bytes;
 }
@@ -213,15 +210,14 @@ TEST(MqoFaces, NamesAreShiftJisUnlessTheFileSaysUtf8) {
   // clang-format on
   const std::string expected[][3] = {
       {"赤", "物体", "表.bmp"}, {"赤", "物体", "表.bmp"}, {"red", "body", "plain.bmp"}};
-  std::filesystem::create_directories(TestFolder());
+  const test_support::TempFolder folder("mqo-faces");
   std::filesystem::copy_file(
       std::string(PUCHIMERAN_SOURCE_DIR) + "/tests/data/models/red_green.bmp",
-      TestFolder() / std::filesystem::path(u8"表.bmp"),
-      std::filesystem::copy_options::overwrite_existing);
+      folder / std::filesystem::path(u8"表.bmp"));
   for (std::size_t i = 0; i < std::size(cases); ++i) {
     const EncodingCase& c = cases[i];
     SCOPED_TRACE(c.name);
-    const std::filesystem::path file = TestFolder() / "named.mqo";
+    const std::filesystem::path file = folder / "named.mqo";
     WriteFile(file, std::string("Metasequoia Document\nFormat Text Ver 1.1\n") + c.codePage +
                         "Material 1 {\n\t\"" + c.material + "\" col(1 1 1 1) tex(\"" + c.texture +
                         "\")\n}\nObject \"" + c.object +
@@ -235,12 +231,11 @@ TEST(MqoFaces, NamesAreShiftJisUnlessTheFileSaysUtf8) {
     // The path is UTF-8 text on every system (Windows separators may differ in form only).
     const std::string texture = model.mesh.materials[0].texturePath;
     const std::filesystem::path found = platform::PathFromUtf8(texture);
-    EXPECT_EQ(found, TestFolder() / platform::PathFromUtf8(expected[i][2])) << texture;
+    EXPECT_EQ(found, folder / platform::PathFromUtf8(expected[i][2])) << texture;
     if (i < 2) {
       EXPECT_TRUE(std::filesystem::exists(found)) << texture;
     }
   }
-  std::filesystem::remove_all(TestFolder());
 }
 
 // The attributes a modelling tool writes never stop a model loading; those that would change

@@ -11,6 +11,7 @@
 
 #include "platform/kit.h"
 #include "platform/kit_context.h"
+#include "tests/support/temp_folder.h"
 #include "tests/support/test_support.h"
 
 namespace {
@@ -173,6 +174,24 @@ TEST(MqoLoader, TextureNamesStayInsideTheModelsFolder) {
       {"//host/share/x.png",         nullptr, "absolute or network path"},
       {R"(C:\secret.png)",           nullptr, "names a drive"},
       {"c:secret.png",               nullptr, "names a drive"},
+      {"CON",                        nullptr, "Windows device"},
+      {"nul.png",                    nullptr, "Windows device"},
+      {R"(tex\COM1.bmp)",            nullptr, "Windows device"},
+      {"lpt9",                       nullptr, "Windows device"},
+      {"CONIN$",                     nullptr, "Windows device"},
+      {"conout$.png",                nullptr, "Windows device"},
+      {"aux .png",                   nullptr, "Windows device"},
+      {"prn/skin.png",               nullptr, "Windows device"},
+      {"skin.png:hidden",            nullptr, "alternate data stream"},
+      {"tex/a:b.png",                nullptr, "alternate data stream"},
+      {"skin.png.",                  nullptr, "ends in a dot or a space"},
+      {"skin.png ",                  nullptr, "ends in a dot or a space"},
+      {"tex./skin.png",              nullptr, "ends in a dot or a space"},
+      {R"(tex \skin.png)",           nullptr, "ends in a dot or a space"},
+      {"console.png",                "models/console.png",       nullptr},
+      {"COM10.png",                  "models/COM10.png",         nullptr},
+      {"nullify.png",                "models/nullify.png",       nullptr},
+      {"tex/con_skin.png",           "models/tex/con_skin.png",  nullptr},
   };
   // clang-format on
   for (const Case& c : cases) {
@@ -416,8 +435,8 @@ std::string SourcePath(const std::string& relative) {
 // reason.
 TEST(KitLoadModel, MissingOrBrokenFilesGiveMinusOneSayWhyAndLeaveTheStoreAlone) {
   platform::InstallHeadlessDevice();
-  const std::filesystem::path folder = std::filesystem::temp_directory_path() / "mqo_loader_test";
-  std::filesystem::create_directories(folder);
+  const test_support::TempFolder temp("mqo-loader");
+  const std::filesystem::path& folder = temp.Path();
   const std::string broken = (folder / "broken.mqo").string();
   std::ofstream(broken, std::ios::binary) << kHeader << "Object \"x\" {\n\tvertex 3 {\n";
   struct Case {
@@ -439,21 +458,17 @@ TEST(KitLoadModel, MissingOrBrokenFilesGiveMinusOneSayWhyAndLeaveTheStoreAlone) 
   }
   EXPECT_EQ(platform::Kit().models.MeshCount(), 0u);
   EXPECT_EQ(platform::Kit().models.InstanceCount(), 0u);
-  std::filesystem::remove_all(folder);
 }
 
 TEST(KitLoadModel, TakesUtf8Paths) {
   platform::InstallHeadlessDevice();
-  const std::filesystem::path folder =
-      std::filesystem::temp_directory_path() / std::filesystem::path(u8"模型テスト");
+  const test_support::TempFolder temp("mqo-loader");
+  const std::filesystem::path folder = temp / std::filesystem::path(u8"模型テスト");
   std::filesystem::create_directories(folder);
   const std::filesystem::path file = folder / std::filesystem::path(u8"ブロック.mqo");
-  std::filesystem::copy_file(SourcePath("data/model/block.mqo"), file,
-                             std::filesystem::copy_options::overwrite_existing);
-  const std::string utf8 =
-      (std::filesystem::temp_directory_path() / "").string() + "模型テスト/ブロック.mqo";
+  std::filesystem::copy_file(SourcePath("data/model/block.mqo"), file);
+  const std::string utf8 = (temp.Path() / "").string() + "模型テスト/ブロック.mqo";
   EXPECT_NE(KitLoadModel(utf8), kNoModel);
-  std::filesystem::remove_all(folder);
 }
 
 TEST(KitLoadModel, LoadsTheGameModelsAsDrawableInstances) {

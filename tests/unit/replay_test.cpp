@@ -8,6 +8,8 @@
 #include <fstream>
 #include <functional>
 #include <iterator>
+#include <memory>
+#include <limits>
 #include <cstdio>
 #include <random>
 #include <sstream>
@@ -15,6 +17,7 @@
 #include <vector>
 
 #include "app/clock.h"
+#include "app/command_line.h"
 #include "app/entry_point.h"
 #include "app/frame_loop.h"
 #include "app/replay/playback.h"
@@ -32,8 +35,10 @@
 #include "platform/key_codes.h"
 #include "platform/kit_context.h"
 #include "platform/random.h"
+#include "platform/utf8_path.h"
 #include "play/game_state.h"
 #include "play/player.h"
+#include "tests/support/temp_folder.h"
 #include "tests/support/test_support.h"
 
 namespace {
@@ -206,6 +211,12 @@ TEST(ReplayFile, RefusesReadingsAndDigestsThatCannotBe) {
       {"a reading past the limit",
        [](auto& d) { d.readings[1] = replay::kLatestReplayReading + 1; }, "clock readings"},
       {"too many readings", [](auto& d) { d.readings.resize(11, 5); }, "clock readings"},
+      {"a step of 2^62 past a reading of 2^62",
+       [](auto& d) {
+         d.readings[0] = replay::kLatestReplayReading;
+         d.readings[1] = std::numeric_limits<std::int64_t>::min();  // written as a step of 2^62
+       },
+       "clock readings"},
       {"digests out of order", [](auto& d) { d.checkpoints[0].frame = 3; }, "out of order"},
       {"no digest at the end", [](auto& d) { d.checkpoints.pop_back(); }, "end"},
       {"no digests", [](auto& d) { d.checkpoints.clear(); }, "digests"},
@@ -244,24 +255,7 @@ fs::path SourcePath(const char* relative) {
   return fs::path(PUCHIMERAN_SOURCE_DIR) / relative;
 }
 
-// A folder of its own under the system's temporary folder, removed again at the end.
-class TempFolder {
- public:
-  explicit TempFolder(const std::string& name)
-      : path_(fs::temp_directory_path() / (name + "-" + std::to_string(std::random_device{}()))) {
-    fs::remove_all(path_);
-    fs::create_directories(path_);
-  }
-  ~TempFolder() {
-    std::error_code ignored;
-    fs::permissions(path_, fs::perms::owner_all, fs::perm_options::add, ignored);
-    fs::remove_all(path_, ignored);
-  }
-  const fs::path& Path() const { return path_; }
-
- private:
-  fs::path path_;
-};
+using test_support::TempFolder;
 
 // The scripted game: [C], then sweeps across the field with the arrows, up and down, and a Z
 // and an X press now and then, the same on every run and every build.
@@ -429,6 +423,158 @@ TEST_F(ReplayGame, RefusesFilesItCannotReadWithStatusTwo) {
   }
 }
 
+// A fresh world on the headless device, as the program builds it.
+platform::HeadlessDevice& BuildHeadlessWorld() {
+  platform::HeadlessDevice& device = platform::InstallHeadlessDevice();
+  KitSetScreenMode(640, 480, 32, 60);
+  EXPECT_EQ(KitInit(), 0);
+  ClearWorld();
+  BuildWorld(WorldModels::kNone);
+  return device;
+}
+
+// A start state refused part-way leaves the world as it was: the game state, every record and
+// countdown, the generator and the high score, whether restored alone or by the window's
+// replay (which then leaves the game to the player).
+TEST_F(ReplayGame, ARefusedStartStateChangesNothing) {
+  struct Case {
+    const char* what;
+    std::function<void(std::vector<std::uint8_t>&)> change;
+    const char* reason;
+  };
+  const Case cases[] = {
+      // The generator is the last part, read after everything else fitted.
+      {"an all-zero generator", [](auto& s) { std::fill(s.end() - 32, s.end(), 0); },
+       "random generator"},
+      {"cut short in the generator", [](auto& s) { s.pop_back(); }, "random generator"},
+      {"one byte too many", [](auto& s) { s.push_back(0); }, "left over"},
+  };
+  BuildHeadlessWorld();
+  // A world unlike the replay's start: a game under way, with a score and a high score.
+  g_playing = true;
+  g_score = 4321;
+  g_highScore = 9999;
+  g_blocks->spawnCountdown = 7;
+  for (const Case& c : cases) {
+    replay::ReplayData data = Load(first_);
+    c.change(data.startState);
+    const replay::PartDigests before = replay::DigestWorld();
+    std::string error;
+    EXPECT_FALSE(replay::RestoreWorld(data.startState, &error)) << c.what;
+    EXPECT_NE(error.find(c.reason), std::string::npos) << c.what << ": " << error;
+    EXPECT_EQ(replay::DigestWorld(), before) << c.what;
+
+    replay::ReplayPlayback playback(std::move(data), replay::OnMismatch::kPlayOn);
+    testing::internal::CaptureStderr();
+    playback.LoopStarting();
+    const std::string err = testing::internal::GetCapturedStderr();
+    EXPECT_NE(err.find("the replay is not shown"), std::string::npos) << c.what << ": " << err;
+    EXPECT_TRUE(playback.Finished()) << c.what;
+    std::array<std::uint8_t, kKeyCount> keys{};
+    keys[kKeyLeft] = 1;
+    playback.KeysRead(keys);
+    EXPECT_EQ(keys[kKeyLeft], 1) << c.what << ": the player's keys go through";
+    EXPECT_EQ(replay::DigestWorld(), before) << c.what;
+    EXPECT_EQ(g_highScore, 9999) << c.what;
+    EXPECT_EQ(g_score, 4321) << c.what;
+  }
+  ClearWorld();
+}
+
+// The games after a replay draw from the player's own generator as the replay found it, not
+// from where the recorded game left the recorded one: otherwise every game after a replay of
+// the same file would bring the same lanes and pickups.
+TEST_F(ReplayGame, GivesThePlayerTheirOwnGeneratorBack) {
+  platform::HeadlessDevice& device = BuildHeadlessWorld();
+  device.SeedRandom(0x5eed);
+  const platform::RandomState player = device.SaveRandom();
+  replay::ReplayPlayback playback(Load(first_), replay::OnMismatch::kStop);
+  std::string error;
+  ASSERT_TRUE(playback.Begin(&error)) << error;
+  EXPECT_NE(device.SaveRandom(), player);
+  while (!playback.Finished()) RunGameFrame(kNoModel, &playback);
+  EXPECT_EQ(playback.Mismatch(), "");
+  EXPECT_EQ(device.SaveRandom(), player);
+  ClearWorld();
+}
+
+// A file opened with the game (a plain argument) is shown when it is a replay; any other file
+// is named once on standard error and the game starts as without options.
+TEST_F(ReplayGame, OpensAFileGivenWithoutAnOption) {
+  TempFolder folder("puchimeran-opened");
+  const std::string notes = platform::Utf8FromPath(folder.Path() / "notes.txt");
+  const std::string missing = platform::Utf8FromPath(folder.Path() / "missing.replay");
+  const std::string recorded = platform::Utf8FromPath(first_);
+  std::ofstream(folder.Path() / "notes.txt") << "not a replay";
+  struct Case {
+    std::vector<std::string> arguments;
+    std::int64_t score;  // the score the world ends with: the replay's, or none
+    std::string said;    // standard error
+  };
+  const std::int64_t replayed = Load(first_).finalScore;
+  const Case cases[] = {
+      {{recorded}, replayed, ""},
+      {{notes},
+       0,
+       "puchimeran: \"" + notes +
+           "\" cannot be played: it is not a replay file; the game starts without it\n"},
+      {{missing},
+       0,
+       "puchimeran: \"" + missing +
+           "\" is not a file that can be read; the game starts without it\n"},
+      {{recorded, notes},
+       replayed,
+       "puchimeran: \"" + notes + "\" is left alone: one replay is shown at a time\n"},
+  };
+  for (const Case& c : cases) {
+    const ProgramOptions options = ParseOptions(c.arguments);
+    ASSERT_EQ(options.mode, ProgramOptions::Mode::kOpen) << c.arguments[0];
+    const auto makeDevice = [] {
+      auto device = std::make_unique<platform::HeadlessDevice>();
+      // Long enough for the whole recorded game, then the window is closed.
+      device->onPump = [](platform::HeadlessDevice& d) { return d.pumpCount < 6'000; };
+      return std::unique_ptr<platform::Device>(std::move(device));
+    };
+    ClearWorld();
+    test_support::CaptureStdout quiet;  // the game's log lines
+    testing::internal::CaptureStderr();
+    EXPECT_EQ(RunCommandLine(options, makeDevice), 0) << c.arguments[0];
+    // (The game's models are not in the test's folder: it says so, and plays without them.)
+    std::string said = testing::internal::GetCapturedStderr();
+    for (std::size_t at; (at = said.find("puchimeran: model ")) != std::string::npos;) {
+      said.erase(at, said.find('\n', at) + 1 - at);
+    }
+    EXPECT_EQ(said, c.said) << c.arguments[0];
+    EXPECT_EQ(g_score, c.score) << c.arguments[0];
+    EXPECT_EQ(g_highScore, 0) << c.arguments[0] << ": a replay leaves the high score alone";
+  }
+  ClearWorld();
+}
+
+// --record FOLDER FILE: the replay is shown and recorded again as it is played, the recorded
+// keys and clock readings and all, so the copy is the same game.
+TEST_F(ReplayGame, RecordsAShownReplayAsPlayed) {
+  TempFolder folder("puchimeran-record-shown");
+  const ProgramOptions options = ParseOptions(
+      {"--record", platform::Utf8FromPath(folder.Path()), platform::Utf8FromPath(first_)});
+  ASSERT_EQ(options.mode, ProgramOptions::Mode::kRecord) << options.error;
+  const auto makeDevice = [] {
+    auto device = std::make_unique<platform::HeadlessDevice>();
+    device->onPump = [](platform::HeadlessDevice& d) { return d.pumpCount < 5'400; };
+    return std::unique_ptr<platform::Device>(std::move(device));
+  };
+  ClearWorld();
+  {
+    test_support::CaptureStdout quiet;
+    EXPECT_EQ(RunCommandLine(options, makeDevice), 0);
+  }
+  std::vector<fs::path> files;
+  for (const auto& entry : fs::directory_iterator(folder.Path())) files.push_back(entry.path());
+  ASSERT_EQ(files.size(), 1u);
+  ExpectSame(Load(files[0]), Load(first_));
+  ClearWorld();
+}
+
 // The committed replay of the scripted game (tests/data/replays/scripted.replay) is exactly what
 // this build records: every build that runs the unit tests plays the scripted game alike.
 // PUCHIMERAN_WRITE_SCRIPTED_REPLAY=1 writes it anew after a change to the rules.
@@ -483,6 +629,8 @@ TEST(Options, ReadTheCommandLine) {
     std::vector<std::string> arguments;
     Mode mode;
     std::string path;
+    std::vector<std::string> ignored = {};
+    std::string replay = {};
   };
   const Case cases[] = {
       {{}, Mode::kPlay, ""},
@@ -500,13 +648,20 @@ TEST(Options, ReadTheCommandLine) {
       {{"--verify-replay", "a", "b"}, Mode::kError, ""},
       {{"--version", "x"}, Mode::kError, ""},
       {{"--fullscreen"}, Mode::kError, ""},
-      {{"a.replay"}, Mode::kError, ""},
+      // Files opened with the game: the first is shown, the others are left alone.
+      {{"a.replay"}, Mode::kOpen, "a.replay", {}},
+      {{"notes.txt", "b.replay", "--help"}, Mode::kOpen, "notes.txt", {"b.replay", "--help"}},
+      {{"-"}, Mode::kOpen, "-", {}},
+      {{"--record", "replays", "a.replay"}, Mode::kRecord, "replays", {}, "a.replay"},
+      {{"--record", "replays", "a.replay", "b"}, Mode::kError, ""},
   };
   for (const Case& c : cases) {
     const ProgramOptions options = ParseOptions(c.arguments);
     const std::string shown = c.arguments.empty() ? "(none)" : c.arguments[0];
     EXPECT_EQ(options.mode, c.mode) << shown;
     EXPECT_EQ(options.path, c.path) << shown;
+    EXPECT_EQ(options.ignored, c.ignored) << shown;
+    EXPECT_EQ(options.replay, c.replay) << shown;
     EXPECT_EQ(options.error.empty(), c.mode != Mode::kError) << shown;
   }
 }

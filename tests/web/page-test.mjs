@@ -308,11 +308,26 @@ class Page {
     return this.console.map((entry) => `  [${entry.type}] ${entry.text}`).join('\n');
   }
 
-  async pressKey(key, code, keyCode, holdMs) {
+  // Holds a key down until `seesIt(picture)` holds for a screenshot (the game reads the key
+  // however slowly its frames come), then lets it go; the last screenshot.
+  async holdKeyUntil(key, code, keyCode, seesIt) {
     const event = { key, code, windowsVirtualKeyCode: keyCode, nativeVirtualKeyCode: keyCode };
     await this.send('Input.dispatchKeyEvent', { type: 'keyDown', ...event, text: key });
-    await sleep(holdMs);
+    const picture = await this.pictureUntil(seesIt);
     await this.send('Input.dispatchKeyEvent', { type: 'keyUp', ...event });
+    return picture;
+  }
+
+  // Screenshots until `seesIt(picture)` holds, up to a minute: the last one either way (the
+  // checks made on it then say what is missing).
+  async pictureUntil(seesIt, timeoutMs = 60_000) {
+    const deadline = Date.now() + timeoutMs;
+    let picture = await this.screenshot();
+    while (!seesIt(picture) && Date.now() < deadline) {
+      await sleep(200);
+      picture = await this.screenshot();
+    }
+    return picture;
   }
 
   // The picture as the player sees it, with the draw area's placement in it.
@@ -520,6 +535,13 @@ class Checks {
   }
 }
 
+// What a player sees: the title's start prompt, out past where a game's remaining time ends;
+// a game's remaining time in the same row, with nothing where the prompt ended.
+const titleShown = (picture) => picture.count(0, 96, 340, 32, white) >= picture.scaled(300) &&
+                                picture.count(260, 96, 100, 32, white) >= picture.scaled(150);
+const gameShown = (picture) => picture.count(0, 96, 260, 32, white) >= picture.scaled(200) &&
+                               picture.count(260, 96, 100, 32, white) === 0;
+
 function checkTitle(checks, picture) {
   checks.atLeast('credit row white', picture.count(0, 0, 560, 32, white), picture.scaled(400));
   checks.atLeast('high score row white', picture.count(0, 32, 240, 32, white), picture.scaled(200));
@@ -548,21 +570,19 @@ async function playCase(browser, url, checks) {
   const page = await Page.open(browser, url, { quota: 100_000 });
   try {
     await page.waitForLog(kMessages[4]);
-    await sleep(2500);  // past the start-up, so that the frame periods below are the title's
-    const title = await page.screenshot();
+    const title = await page.pictureUntil(titleShown);
     console.log(`  picture: draw area ${title.drawWidth}x${title.drawHeight} shown at scale ${title.scale.toFixed(3)}`);
     title.keep('title');
     checkTitle(checks, title);
     console.log(`  title frames: ${await page.framePeriodText(60)}`);
 
-    await page.pressKey('c', 'KeyC', 67, 400);
-    await sleep(2500);
-    const playing = await page.screenshot();
+    const playing = await page.holdKeyUntil('c', 'KeyC', 67, gameShown);
     playing.keep('playing');
     console.log(`  playing frames: ${await page.framePeriodText(120)}`);
     checks.atLeast('remaining time row white', playing.count(0, 96, 260, 32, white), playing.scaled(200));
     checks.none('start prompt gone', playing.count(260, 96, 100, 32, white));
     // The browser lets sound start with the key press; the music then plays in it.
+    await page.until(`Module.SDL2?.audioContext?.state === 'running'`);
     const sound = await page.evaluate(`Module.SDL2?.audioContext?.state ?? 'none'`);
     checks.expect('sound running after the first key press', sound === 'running', sound);
     checks.atLeast('initial main armament grey', playing.count(528, 32, 140, 32, grey, 12), playing.scaled(150));
@@ -601,8 +621,7 @@ async function missingModelCase(browser, url, checks) {
   const page = await Page.open(browser, url);
   try {
     await page.waitForLog(kMessages[4]);
-    await sleep(1500);
-    checkTitle(checks, await page.screenshot());
+    checkTitle(checks, await page.pictureUntil(titleShown));
     // (The site cannot be kept for offline play without the model either; that message is
     // about offline play, not the game.)
     const named = page.console.filter((entry) => entry.text.includes('data/model/block.mqo') &&
@@ -663,9 +682,8 @@ async function phoneCase(browser, url, checks) {
   const page = await Page.open(browser, url, { phone: true });
   try {
     await page.waitForLog(kMessages[4]);
-    await sleep(1500);
+    const title = await page.pictureUntil(titleShown);
     checks.expect('no touch controls before the first touch', !(await shown(page, 'touch')));
-    const title = await page.screenshot();
     title.keep('phone-title');
     checkTitle(checks, title);
 
@@ -676,14 +694,11 @@ async function phoneCase(browser, url, checks) {
     checks.expect('touch controls after the first touch', await shown(page, 'touch'));
     checks.expect('the key list gives way to the picture', !(await shown(page, 'about')));
     // The game starts when the tap reaches it: the remaining-time row comes.
-    let playing = await page.screenshot();
-    for (let waited = 0; waited < 30_000 && playing.count(0, 96, 260, 32, white) < playing.scaled(200); waited += 500) {
-      await sleep(500);
-      playing = await page.screenshot();
-    }
+    const playing = await page.pictureUntil(gameShown);
     playing.keep('phone-playing');
     checks.atLeast('a tap started a game: remaining time row white', playing.count(0, 96, 260, 32, white), playing.scaled(200));
     checks.none('start prompt gone', playing.count(260, 96, 100, 32, white));
+    await page.until(`Module.SDL2?.audioContext?.state === 'running'`);
     const sound = await page.evaluate(`Module.SDL2?.audioContext?.state ?? 'none'`);
     checks.expect('sound running after the first touch', sound === 'running', sound);
     const before = shipWings(playing);
@@ -697,11 +712,7 @@ async function phoneCase(browser, url, checks) {
     }
     const steering = { ...thumb, x: thumb.x + 80 };
     const steered = await page.until('(puchimeranTouch.held & 8) !== 0');
-    let moved = shipWings(await page.screenshot());
-    for (let waited = 0; steered && waited < 30_000 && !(moved.x > before.x + 20); waited += 500) {
-      await sleep(500);
-      moved = shipWings(await page.screenshot());
-    }
+    const moved = shipWings(await page.pictureUntil((picture) => !steered || shipWings(picture).x > before.x + 20));
     checks.expect('the stick dragged right moves the ship right',
                   steered && before.n > 20 && moved.n > 20 && moved.x > before.x + 20,
                   `wing pixels ${before.n} at x ${before.x.toFixed(0)}, then ${moved.n} at x ${moved.x.toFixed(0)}`);
@@ -732,7 +743,10 @@ async function phoneCase(browser, url, checks) {
     checks.expect('lifting the fingers lets every key go', held === 0, `keys held ${held}`);
     console.log(`  touch game frames: ${await page.framePeriodText(120)}`);
 
-    // Neither a drag nor a pinch moves or zooms the page.
+    // Neither a drag nor a pinch moves or zooms the page (looked at once the page has had both
+    // gestures' last touches).
+    await page.evaluate(`window.touchesEnded = 0;
+      addEventListener('touchend', () => ++window.touchesEnded, { capture: true })`);
     await page.touch('touchStart', [{ id: 3, x: 600, y: 120 }]);
     for (let step = 1; step <= 5; ++step) await page.touch('touchMove', [{ id: 3, x: 600 - 30 * step, y: 120 + 40 * step }]);
     await page.touch('touchEnd');
@@ -741,7 +755,7 @@ async function phoneCase(browser, url, checks) {
       await page.touch('touchMove', [{ id: 4, x: 380 - 40 * step, y: 200 }, { id: 5, x: 460 + 40 * step, y: 200 }]);
     }
     await page.touch('touchEnd');
-    await sleep(300);
+    await page.until('window.touchesEnded >= 2');
     const view = await page.evaluate(`({ x: scrollX, y: scrollY, scale: visualViewport.scale,
                                          left: visualViewport.offsetLeft, top: visualViewport.offsetTop })`);
     checks.expect('no scrolling or zooming under a drag or a pinch',
@@ -750,7 +764,7 @@ async function phoneCase(browser, url, checks) {
     // Held upright, the page asks for the device to be turned, and the game runs on.
     checks.expect('no turn notice in landscape', !(await shown(page, 'turn')));
     await page.turn('portrait');
-    await sleep(500);
+    await page.until(`getComputedStyle(document.getElementById('turn')).display !== 'none'`);
     // The game reads the touch keys once a frame, on the title too (whose unchanged frames are
     // not drawn again), so the reads show that its frames go on.
     await page.evaluate('puchimeranTouch.read.length = 0');
@@ -796,14 +810,12 @@ async function phoneCase(browser, url, checks) {
     page.console.length = 0;
     await page.send('Page.reload');
     await page.waitForLog(kMessages[4]);
-    await sleep(1500);
-    const offlineTitle = await page.screenshot();
+    const offlineTitle = await page.pictureUntil(titleShown);
     offlineTitle.keep('phone-offline-title');
     checks.atLeast('offline: the title screen', offlineTitle.count(0, 96, 340, 32, white), offlineTitle.scaled(300));
     await page.touch('touchStart', [{ id: 6, x: 422, y: 200 }]);
     await page.touch('touchEnd');
-    await sleep(2000);
-    const offlinePlaying = await page.screenshot();
+    const offlinePlaying = await page.pictureUntil(gameShown);
     checks.atLeast('offline: a tap starts a game', offlinePlaying.count(0, 96, 260, 32, white), offlinePlaying.scaled(200));
     checks.expect('offline: the program came from the service worker',
                   await page.evaluate(`performance.getEntriesByType('resource').some((e) => /puchimeran\.wasm$/.test(e.name) && e.workerStart > 0)`));

@@ -31,15 +31,12 @@ unzip -q "$zip" -d game
 cd game/puchimeran
 [ -f puchimeran.exe ] && [ -d data ] || fail "the zip has no puchimeran/puchimeran.exe beside data/"
 start_zip_game
-sleep 3
-screenshot "$window" title.png
+wait_for "the title screen" shows_title "$window" title.png
 [ -n "${PLAY_SHOTS:-}" ] && mkdir -p "$PLAY_SHOTS" && cp title.png "$PLAY_SHOTS/"
 expect_at_least "dark blue clear colour" "$(count_colour title.png 0 300 1900 300 0,0,64)" 300000
 expect_at_least "start prompt white" "$(count_colour title.png 0 96 340 32 255,255,255)" 300
 
-press_key "$window" c
-sleep 2.5
-screenshot "$window" playing.png
+hold_key_until "$window" c shows_game "$window" playing.png
 [ -n "${PLAY_SHOTS:-}" ] && cp playing.png "$PLAY_SHOTS/"
 expect_at_least "remaining time row white" "$(count_colour playing.png 0 96 260 32 255,255,255)" 200
 

@@ -9,10 +9,16 @@
 # The libraries go into a prefix outside the repository ($PUCHIMERAN_CACHE, default
 # ~/.cache/puchimeran) keyed by the Debian versions of the sources (revision included), the
 # target, the toolchain's package versions and the recipe number below, so a security update or a
-# new compiler builds them again. A prefix is used only when it carries the marker written last;
-# anything else is removed and built from scratch in a fresh work folder.
+# new compiler builds them again. A prefix is used only when it carries the marker written last
+# and every file in it is as the list of their checksums written with it says; anything else is
+# removed and built from scratch in a fresh work folder.
+# Nobody else may change what is built: the cache folder must not be writable by others, the
+# work folders are the caller's alone, and as root apt's download user fills a folder of its own
+# from which the files are copied into a root-only folder and checked again against the signed
+# index before they are unpacked.
 # Usage: debian-libs.sh windows|web   (prints the prefix on its last line)
 set -euo pipefail
+umask 022
 top=$(cd "$(dirname "$0")/../.." && pwd)
 say() { echo "debian-libs: $*" >&2; }
 cache_err=$(mktemp)
@@ -69,6 +75,24 @@ for package in "${toolchain[@]}"; do
 done
 cache=${PUCHIMERAN_CACHE:-${XDG_CACHE_HOME:-$HOME/.cache}/puchimeran}
 mkdir -p "$cache"
+cache=$(cd "$cache" && pwd -P)
+# What is built here ends up in the zip and the page: the cache folder and every folder above it
+# must belong to this user or root, and none may be writable by others (a folder above it only
+# with the sticky bit, as /tmp), or another user could swap the sources or the libraries.
+at=$cache
+while :; do
+  read -r owner mode <<<"$(stat -c '%u %a' "$at")"
+  if [ "$owner" != "$(id -u)" ] && [ "$owner" != 0 ]; then
+    say "the cache folder $cache cannot be used: $at belongs to another user (uid $owner); set PUCHIMERAN_CACHE to a folder of your own"
+    exit 1
+  fi
+  if (( (8#$mode & 8#022) != 0 )) && { [ "$at" = "$cache" ] || (( (8#$mode & 8#1000) == 0 )); }; then
+    say "the cache folder $cache cannot be used: others can write into $at (mode $mode); make it private (chmod go-w) or set PUCHIMERAN_CACHE to a folder of your own"
+    exit 1
+  fi
+  [ "$at" = / ] && break
+  at=$(dirname "$at")
+done
 name=$target
 [ "$target" = windows ] && name=windows-x64
 prefix=$cache/$name-$(printf '%s' "$key" | sha256sum | cut -c1-16)
@@ -102,65 +126,122 @@ PC
   done
 }
 
+# Every entry of the prefix with its type and, for a file, its SHA-256: written when the prefix is
+# finished (.manifest) and compared before a cached prefix is used, so that a file changed, added
+# (a licence text the zip would ship, say) or removed since then has it built again.
+manifest() {
+  (cd "$prefix" && find . -mindepth 1 ! -path ./.complete ! -path ./.manifest -printf '%y %p %l\n' |
+    LC_ALL=C sort && find . -type f ! -path ./.complete ! -path ./.manifest -print0 |
+    LC_ALL=C sort -z | xargs -0 -r sha256sum)
+}
+
 if [ -f "$prefix/.complete" ] && [ "$(cat "$prefix/.complete")" = "$(printf '%s' "$key")" ]; then
-  [ "$target" = windows ] && write_windows_pkg_config_files
-  echo "$prefix"
-  exit 0
+  if [ -f "$prefix/.manifest" ] && manifest 2>/dev/null | cmp -s - "$prefix/.manifest"; then
+    [ "$target" = windows ] && write_windows_pkg_config_files
+    echo "$prefix"
+    exit 0
+  fi
+  say "the cached $target libraries in $prefix differ from what was built there (or carry no list of it): built again"
 fi
 
 say "building the $target libraries from Debian's sources into $prefix"
 rm -rf "$prefix"
 mkdir -p "$prefix"
-work=$(mktemp -d "$cache/work-$name.XXXXXX")
-trap 'rm -rf "$work" "$cache_err"' EXIT
-# apt's download helper runs as _apt and must be able to write into the folders it fills.
-chmod 755 "$work"
+work=$(mktemp -d "$cache/work-$name.XXXXXX")  # mode 0700: this user's alone
+fetched=""
+trap 'rm -rf "$work" "$cache_err" $fetched' EXIT
+
+# The SHA-256 that Debian's signed index gives for each file of SOURCE, as apt listed them above
+# ("'URI' NAME SIZE SHA256:HEX"), in sha256sum's check format.
+index_sums() {
+  awk -v s="$1" 'index($2, s "_") == 1 && $4 ~ /^SHA256:/ { print substr($4, 8) "  " $2 }' <<<"$uris"
+}
+
+# SOURCE: its files downloaded by apt, which checks each against the signed index as it comes, into
+# a new folder only the downloader may write: as root, a folder of apt's own download user (_apt),
+# so that what comes from the network is handled without root's rights. The files are then copied
+# into fetch/SOURCE in the work folder, which nobody else can reach, and checked against the index
+# again there: whatever was done to them in the download folder, what is unpacked and built is
+# what the index names. Returns apt's status; its messages are in fetch-SOURCE.log.
+fetch() {
+  local source=$1 into=$work/fetch/$1 from name status=0
+  from=$(mktemp -d "${TMPDIR:-/tmp}/puchimeran-fetch.XXXXXX")
+  fetched+=" $from"
+  if [ "$(id -u)" = 0 ] && id _apt >/dev/null 2>&1; then chown _apt "$from"; fi
+  (cd "$from" && apt-get source --download-only -q "$source=${version[$source]}") \
+    >"$work/fetch-$source.log" 2>&1 || status=$?
+  mkdir -p -m 700 "$into"
+  for name in $(index_sums "$source" | awk '{ print $2 }'); do
+    if [ -f "$from/$name" ]; then cp -- "$from/$name" "$into/$name"; fi
+  done
+  rm -rf "$from"
+  if ! (cd "$into" && index_sums "$source" | sha256sum -c --quiet --ignore-missing) >>"$work/fetch-$source.log" 2>&1; then
+    grep -i 'FAILED\|sha256sum' "$work/fetch-$source.log" >&2 || true
+    say "a file of $source ${version[$source]} no longer matches Debian's signed index after its download: nothing was built"
+    exit 1
+  fi
+  return $status
+}
 
 # Debian's mirror here answers 404 for one file: libepoxy 1.5.10-1's packaging tarball (its
-# .dsc and the upstream tarball arrive). For that source alone, and only when apt's one failure
-# is that 404 while every other file arrived (apt checks each against the signed index as it
-# comes), the upstream tarball is unpacked as it stands: Debian's 1.5.10-1 packaging names no
-# patch to it (its changelog lists none), and debian-patches.txt records that the packaging
-# was not there. Wherever the mirror serves the tarball, the ordinary path above applies.
-# Returns 1 (the build stops) in every other case.
+# .dsc and the upstream tarball arrive). For that version alone, and only when apt's one failure
+# is that 404 while every other file arrived and matches the signed index, the upstream tarball
+# the checked .dsc names is unpacked as it stands, once its SHA-256 matches the .dsc's: Debian's
+# 1.5.10-1 packaging names no patch to it (its changelog lists none), and debian-patches.txt
+# records that the packaging was not there. Any other version, file or failure stops the build
+# (returns 1): the mirror is reached over plain HTTP, so a 404 proves nothing about a later
+# version's patches. Wherever the mirror serves the tarball, the ordinary path below applies.
+unserved_version=1.5.10-1
 packaging_unserved() {
-  local source=$1 folder=$work/fetch/$1 log=$work/fetch-$1.log upstream orig
-  [ "$source" = libepoxy ] || return 1
-  upstream=${version[$source]#*:}
-  upstream=${upstream%-*}
+  local source=$1 into=$work/fetch/$1 log=$work/fetch-$1.log dsc name sums orig
+  [ "$source" = libepoxy ] && [ "${version[$source]}" = "$unserved_version" ] || return 1
   [ "$(grep -cE '^E: Failed to fetch [a-z]+:' "$log")" -eq 1 ] || return 1
-  grep -qE "^E: Failed to fetch .*/${source}_${version[$source]#*:}\.debian\.tar\.[a-z]+ +404 " "$log" || return 1
-  [ -f "$folder/${source}_${version[$source]#*:}.dsc" ] || return 1
-  orig=$(find "$folder" -maxdepth 1 -name "${source}_${upstream}.orig.tar.*" ! -name '*.asc' | head -1)
-  [ -n "$orig" ] || return 1
+  grep -qE "^E: Failed to fetch [a-z]+:[^ ]*/libepoxy_1\.5\.10-1\.debian\.tar\.[a-z]+ +404 " "$log" || return 1
+  for name in $(index_sums "$source" | awk '{ print $2 }'); do
+    [[ $name == libepoxy_1.5.10-1.debian.tar.* ]] || [ -f "$into/$name" ] || return 1
+  done
+  dsc=$into/libepoxy_1.5.10-1.dsc
+  [ -f "$dsc" ] || return 1
+  # The one upstream tarball of the .dsc's Checksums-Sha256, with its sum.
+  sums=$(awk '/^Checksums-Sha256:/ { on = 1; next } /^[^ ]/ { on = 0 }
+    on && $3 ~ /^libepoxy_1\.5\.10\.orig\.tar\.[a-z0-9]+$/ { print $1 "  " $3 }' "$dsc")
+  [ -n "$sums" ] && [ "$(wc -l <<<"$sums")" -eq 1 ] || return 1
+  orig=${sums##*  }
+  if ! (cd "$into" && sha256sum -c --strict <<<"$sums") >>"$log" 2>&1; then
+    say "libepoxy: $orig does not match the SHA-256 its .dsc gives"
+    return 1
+  fi
   mkdir -p "${dir[$source]}"
-  tar -xf "$orig" -C "${dir[$source]}" --strip-components=1 || return 1
-  echo "$source: Debian packaging tarball not served by the mirror; upstream tarball as checked against the signed index, no patch" >>"$work/patches.txt"
-  say "$source ${version[$source]}: the mirror does not serve its packaging tarball (404); built from its upstream tarball, checked against Debian's signed index (Debian's packaging of it names no patch)"
+  tar -xf "$into/$orig" -C "${dir[$source]}" --strip-components=1 || return 1
+  echo "$source: Debian packaging tarball not served by the mirror; upstream tarball $orig as checked against the signed index and the .dsc, no patch" >>"$work/patches.txt"
+  say "$source ${version[$source]}: the mirror does not serve its packaging tarball (404); built from its upstream tarball $orig, checked against Debian's signed index and the .dsc's SHA-256 (Debian's packaging of it names no patch)"
 }
 
 # Fetch and unpack every source before building anything: a package that fails stops the build
 # before a single library is made.
 declare -A dir
 for source in "${sources[@]}"; do
-  mkdir -p "$work/fetch/$source"
-  chmod 777 "$work/fetch/$source"
-  status=0
-  (cd "$work/fetch/$source" && apt-get source -q "$source=${version[$source]}") \
-    >"$work/fetch-$source.log" 2>&1 || status=$?
   upstream=${version[$source]#*:}
   upstream=${upstream%-*}
   dir[$source]=$work/fetch/$source/$source-$upstream
-  failed=$(find "$work/fetch/$source" -maxdepth 1 -name '*.FAILED' | head -1)
-  if [ $status -ne 0 ] && [ -z "$failed" ] && packaging_unserved "$source"; then
+  [ -n "$(index_sums "$source")" ] ||
+    { say "apt gives no SHA-256 for the files of $source: nothing was built"; exit 1; }
+  status=0
+  fetch "$source" || status=$?
+  if [ $status -ne 0 ] && packaging_unserved "$source"; then
     continue
   fi
-  if [ $status -ne 0 ] || [ -n "$failed" ] || [ ! -d "${dir[$source]}" ]; then
+  dsc=$work/fetch/$source/${source}_${version[$source]#*:}.dsc
+  if [ $status -eq 0 ] && [ -f "$dsc" ]; then
+    (cd "$work/fetch/$source" && dpkg-source -x "$dsc" "${dir[$source]}") >>"$work/fetch-$source.log" 2>&1 ||
+      status=$?
+  fi
+  if [ $status -ne 0 ] || [ ! -d "${dir[$source]}" ]; then
     # apt's and dpkg-source's own lines, without the notice about the packaging's git repository.
     grep -vE '^(NOTICE: |Please use:|git clone |to retrieve the latest|Reading package lists)' \
       "$work/fetch-$source.log" >&2 || true
     say "the Debian source package $source ${version[$source]} could not be fetched, checked and" \
-      "unpacked with its patches (apt-get source ended with status $status): nothing was built"
+      "unpacked with its patches (status $status): nothing was built"
     exit 1
   fi
   sed -n "s/^dpkg-source: info: applying /$source: /p" "$work/fetch-$source.log" >>"$work/patches.txt"
@@ -291,5 +372,6 @@ cp "${dir[freetype]}/docs/FTL.TXT" "$prefix/licenses/FreeType.txt"
 # What the prefix was built from: the Debian source versions, and the Debian patches applied.
 for source in "${sources[@]}"; do echo "$source ${version[$source]}"; done >"$prefix/debian-sources.txt"
 cp "$work/patches.txt" "$prefix/debian-patches.txt"
+manifest >"$prefix/.manifest"
 printf '%s' "$key" >"$prefix/.complete"
 echo "$prefix"

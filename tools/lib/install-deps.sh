@@ -2,8 +2,9 @@
 # Installs the Debian packages the game needs: `play` to build and run it, `test` for the test
 # suite and benchmarks as well, `windows` / `windows-test` for the Windows release and its tests,
 # `web` for the browser build, `arm64` for the Linux arm64 build, its tests and its package,
-# `release` for tools/release.sh. Quick when everything is there already. Needs root to install;
-# without root it names what is missing and stops. Usage: install-deps.sh [MODE] (play when none)
+# `load` for tools/load-test.sh, `release` for tools/release.sh. Quick when everything is there
+# already. Needs root to install; without root it names what is missing and stops.
+# Usage: install-deps.sh [MODE] (play when none)
 set -euo pipefail
 
 play_packages=(
@@ -48,6 +49,9 @@ arm64_packages=(crossbuild-essential-arm64 qemu-user-static cmake pkg-config lib
   libsdl2-dev:arm64 libsdl2-ttf-dev:arm64 libsdl2-image-dev:arm64 libepoxy-dev:arm64 libfontconfig-dev:arm64
   libx11-dev:arm64 libgtest-dev:arm64 libgmock-dev:arm64 libsdl2-mixer-2.0-0:arm64)
 
+# The tests that watch the game, run again and again under load (tools/load-test.sh).
+load_packages=(stress-ng)
+
 # A release (tools/release.sh): the Debian package, the Windows zip and the web site, from a
 # source archive made by git.
 release_packages=(git dpkg-dev file lintian emscripten fonttools brotli)
@@ -59,12 +63,13 @@ case "$mode" in
         "${web_packages[@]}" "${arm64_packages[@]}") ;;
   web) packages+=("${web_packages[@]}") ;;
   arm64) packages=("${arm64_packages[@]}") ;;
+  load) packages=("${load_packages[@]}") ;;
   release) packages+=("${release_packages[@]}" "${windows_packages[@]}") ;;
   windows) packages=("${windows_packages[@]}") ;;
   windows-test) packages=("${windows_packages[@]}" "${windows_test_packages[@]}") ;;
   play) ;;
   *)
-    echo "install-deps.sh: unknown mode '$mode' (play, test, windows, windows-test, web, arm64 or release)" >&2
+    echo "install-deps.sh: unknown mode '$mode' (play, test, windows, windows-test, web, arm64, load or release)" >&2
     exit 2 ;;
 esac
 

@@ -86,6 +86,60 @@ TEST_F(Installed, DataIsFoundBesideTheBinaryOnlyWhenInstalled) {
   EXPECT_EQ(platform::InstalledDataFolder(""), fs::path());
 }
 
+// The data is trusted only where nobody but root or the player could have put it: a program
+// built or unpacked in a shared folder would otherwise take anyone's data/ as the installed one.
+TEST_F(Installed, DataIsTrustedOnlyInAPrefixNobodyElseCanWrite) {
+  struct Case {
+    const char* folder;  // below the test's folder
+    mode_t mode;
+    const char* refusal;  // part of the reason; nullptr when the data is taken
+  };
+  // clang-format off
+  const Case cases[] = {
+      {"prefix",                           0755,  nullptr},
+      {".",                                01777, nullptr},  // above the prefix, sticky as /tmp
+      {"prefix",                           0777,  "prefix others may write into it"},
+      {"prefix",                           01777, "prefix others may write into it"},
+      {"prefix/share",                     0775,  "share others may write into it"},
+      {"prefix/share/puchimeran/data",     0757,  "data others may write into it"},
+      {".",                                0777,  "others may write into it"},
+  };
+  // clang-format on
+  for (const Case& c : cases) {
+    SCOPED_TRACE(std::string(c.folder) + " mode " + std::to_string(c.mode));
+    const fs::path folder = top_ / c.folder;
+    struct stat before {};
+    ASSERT_EQ(stat(folder.c_str(), &before), 0);
+    ASSERT_EQ(chmod(folder.c_str(), c.mode), 0);
+    std::string refusal;
+    const fs::path found = platform::InstalledDataFolder(prefix_ / "bin" / "puchimeran", &refusal);
+    ASSERT_EQ(chmod(folder.c_str(), before.st_mode & 07777), 0);
+    if (c.refusal == nullptr) {
+      EXPECT_EQ(found, data_);
+      EXPECT_EQ(refusal, "");
+    } else {
+      EXPECT_EQ(found, fs::path());
+      EXPECT_NE(refusal.find(c.refusal), std::string::npos) << refusal;
+    }
+  }
+
+  // A program built straight in a shared folder: its "prefix" is that folder.
+  const fs::path shared = top_ / "shared";
+  fs::create_directories(shared / "b");
+  fs::create_directories(shared / "share" / "puchimeran" / "data");
+  ASSERT_EQ(chmod(shared.c_str(), 01777), 0);
+  std::string refusal;
+  EXPECT_EQ(platform::InstalledDataFolder(shared / "b" / "puchimeran", &refusal), fs::path());
+  EXPECT_NE(refusal.find("others may write into it"), std::string::npos) << refusal;
+
+  // A data folder of another user's (root can make one).
+  if (geteuid() == 0) {
+    ASSERT_EQ(chown(data_.c_str(), 65534, 65534), 0);
+    EXPECT_EQ(platform::InstalledDataFolder(prefix_ / "bin" / "puchimeran", &refusal), fs::path());
+    EXPECT_NE(refusal.find("belongs to another user"), std::string::npos) << refusal;
+  }
+}
+
 TEST_F(Installed, StateFolderIsMadeWithItsDataLink) {
   const fs::path folder = top_ / "home" / ".local" / "state" / "puchimeran";
   std::string error;
