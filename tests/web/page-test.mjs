@@ -25,7 +25,8 @@
 //                 match its digest: the page names the file, keeps nothing of C, B plays on.
 // `node page-test.mjs SITE --load-time` instead measures the time to the title at 1.6 Mbit/s and
 // 150 ms latency, a first visit (nothing cached) and a second one, and the bytes that travel for it.
-// Screenshots of the title and of the game are kept in $WEB_SHOTS when it names a folder.
+// Screenshots of the title and of the game are kept in $WEB_SHOTS when it names a folder;
+// WEB_TIMES=1 stamps each check with the time of day.
 // Ends with a ctest-like summary line; the exit status is 0 only when every check passed.
 import { execFileSync, spawn } from 'node:child_process';
 import crypto from 'node:crypto';
