@@ -25,15 +25,21 @@ version=$(sed -n 's/^CMAKE_PROJECT_VERSION:[A-Z]*=//p' "$out/cmake/CMakeCache.tx
 rm -f "$out"/puchimeran-*-web.zip
 python3 "$top/tools/lib/make-zip.py" "$out/site" "$out/puchimeran-$version-web.zip" "puchimeran-$version-web"
 
-echo "Site in $site (raw and gzipped bytes):"
+echo "Site in $site (bytes of each file, and as sent to a browser that takes gzip, Brotli: the"
+echo "copies beside the large files; the others go as they are):"
 total=0
 total_gz=0
+total_br=0
 while IFS= read -r file; do
   raw=$(stat -c %s "$file")
-  gz=$(gzip -9 -c "$file" | wc -c)
-  printf '  %9d %9d  %s\n' "$raw" "$gz" "${file#"$site"/}"
+  gz=$raw
+  br=$raw
+  if [ -f "$file.gz" ]; then gz=$(stat -c %s "$file.gz"); fi
+  if [ -f "$file.br" ]; then br=$(stat -c %s "$file.br"); fi
+  printf '  %9d %9d %9d  %s\n' "$raw" "$gz" "$br" "${file#"$site"/}"
   total=$((total + raw))
   total_gz=$((total_gz + gz))
-done < <(find "$site" -type f | sort)
-printf '  %9d %9d  all\n' "$total" "$total_gz"
+  total_br=$((total_br + br))
+done < <(find "$site" -type f ! -name '*.gz' ! -name '*.br' | sort)
+printf '  %9d %9d %9d  all\n' "$total" "$total_gz" "$total_br"
 echo "Site packed as served: $out/puchimeran-$version-web.zip ($(du -k "$out/puchimeran-$version-web.zip" | cut -f1) KiB)"

@@ -78,15 +78,13 @@ class SdlDevice final : public SystemDevice {
       return false;
     }
     SDL_GL_SetSwapInterval(settings.vsync ? 1 : 0);
-    renderer_ = std::make_unique<GlRenderer>();
-    std::string error;
-    if (!renderer_->Create(settings.drawWidth, settings.drawHeight,
-                           settings.nearestFilter || !settings.scaleToWindow, &error)) {
-      KitMessage("%s", error.c_str());
+    drawWidth_ = settings.drawWidth;
+    drawHeight_ = settings.drawHeight;
+    nearestFilter_ = settings.nearestFilter || !settings.scaleToWindow;
+    if (!MakeRenderer()) {
       Shutdown();
       return false;
     }
-    renderer_->ProbeKeptBackBuffer([this] { SDL_GL_SwapWindow(window_); });
     StartSound();
     gamepads_.Start();
     SeedFromClock();
@@ -98,8 +96,24 @@ class SdlDevice final : public SystemDevice {
 
   GlRenderer* Renderer() { return renderer_.get(); }
 
+  // A context that was taken away (a browser's WebGL) has lost every object made in it: the
+  // renderer is let go while it is away, and made anew, with the meshes and the text from what
+  // the kit keeps in memory, once it is back. Nothing is drawn in between.
+  void DropRenderer() { renderer_.reset(); }
+  bool MakeRenderer() {
+    renderer_ = std::make_unique<GlRenderer>();
+    std::string error;
+    if (!renderer_->Create(drawWidth_, drawHeight_, nearestFilter_, &error)) {
+      KitMessage("%s", error.c_str());
+      renderer_.reset();
+      return false;
+    }
+    renderer_->ProbeKeptBackBuffer([this] { SDL_GL_SwapWindow(window_); });
+    return true;
+  }
+
   void Render(const FrameScene& scene) override {
-    if (window_ == nullptr) return;
+    if (window_ == nullptr || renderer_ == nullptr) return;
     int width = 0;
     int height = 0;
     SDL_GL_GetDrawableSize(window_, &width, &height);
@@ -109,7 +123,7 @@ class SdlDevice final : public SystemDevice {
   }
 
   void Present(const FrameScene& scene, bool rendered) override {
-    if (window_ == nullptr) return;
+    if (window_ == nullptr || renderer_ == nullptr) return;
     if (!rendered) Render(scene);
     SDL_GL_SwapWindow(window_);
   }
@@ -234,6 +248,9 @@ class SdlDevice final : public SystemDevice {
   SDL_Window* window_ = nullptr;
   SDL_GLContext context_ = nullptr;
   std::unique_ptr<GlRenderer> renderer_;
+  int drawWidth_ = 0;
+  int drawHeight_ = 0;
+  bool nearestFilter_ = true;
   bool videoStarted_ = false;
   bool soundReady_ = false;
   bool quit_ = false;
@@ -269,6 +286,15 @@ bool ForgetKeptBackBuffer(Device& device) {
   GlRenderer* renderer = RendererOf(device);
   if (renderer != nullptr) renderer->backBufferKept_ = false;
   return renderer != nullptr;
+}
+
+void ReleaseGraphics(Device& device) {
+  if (auto* sdl = dynamic_cast<SdlDevice*>(&device)) sdl->DropRenderer();
+}
+
+bool RestoreGraphics(Device& device) {
+  auto* sdl = dynamic_cast<SdlDevice*>(&device);
+  return sdl != nullptr && sdl->MakeRenderer();
 }
 
 std::uint64_t RenderedFrames(Device& device) {

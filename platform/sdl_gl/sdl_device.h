@@ -10,4 +10,11 @@ namespace platform {
 
 std::unique_ptr<Device> CreateSdlDevice();
 
+// For a graphics context that the system takes away and may give back (a browser's WebGL): while
+// it is away, ReleaseGraphics lets go of the renderer of an open SDL device (nothing is drawn);
+// once it is back, RestoreGraphics makes the renderer anew, false (with the reason on standard
+// error) when it cannot.
+void ReleaseGraphics(Device& device);
+bool RestoreGraphics(Device& device);
+
 }  // namespace platform

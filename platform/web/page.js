@@ -1,17 +1,67 @@
 // The page's side of the game, run before the program starts: fetches the game's files into the
-// in-memory file system with a progress bar, shows each log line in the console as text, says in
-// words when the browser offers no WebGL2, puts touch controls over the picture on a touch
-// screen, and keeps the site for offline play (sw.js).
+// in-memory file system with a progress bar, each checked against this release's digests, shows
+// each log line in the console as text, says in words when the browser offers no WebGL2, puts
+// touch controls over the picture on a touch screen, keeps the site for offline play (sw.js) one
+// whole release at a time, asks for the picture back when the browser takes the graphics context
+// away, and pauses the music and lets every key go while the page is hidden.
 
-// What the build knows of the site (page.cmake, site.cmake): the files' sizes and the name of the
-// offline cache. Absent when the page is opened from the build folder rather than the site.
+// What the build knows of the site (page.cmake, site.cmake): the files' sizes and SHA-256 digests
+// and the name of the offline cache. Absent when the page is opened from the build folder rather
+// than the site.
 var puchimeranSite = (function () {
   try {
     return JSON.parse(document.getElementById('site').textContent);
   } catch (e) {
-    return { files: {} };
+    return { files: {}, digests: {} };
   }
 })();
+
+// --- Releases --------------------------------------------------------------------------------
+
+// A release of the site that sw.js installed while an older one was in use waits. At the next
+// load the page hands over to it before it fetches anything and loads again, all of it from the
+// new release; with another page of the game open, it plays on with the release in use (the
+// about line says why). Either way no page runs on files of two releases.
+var puchimeranReleaseChecked = (function () {
+  if (!('serviceWorker' in navigator) || !navigator.serviceWorker.controller) return Promise.resolve();
+  return navigator.serviceWorker.getRegistration().then(function (registration) {
+    var waiting = registration && registration.waiting;
+    if (!waiting || !registration.active) return;
+    return new Promise(function (resolve) {
+      var settled = false;
+      var playOn = function () {
+        settled = true;
+        resolve();
+      };
+      navigator.serviceWorker.addEventListener('controllerchange', function () {
+        if (!settled) location.reload();
+      });
+      navigator.serviceWorker.addEventListener('message', function (event) {
+        if (event.data && event.data.puchimeran === 'others open') playOn();
+      });
+      // A release that does not take over within seconds leaves the one in use playing.
+      setTimeout(playOn, 10000);
+      waiting.postMessage({ puchimeran: 'take over' });
+    });
+  }).catch(function () {});
+})();
+
+// The about line says that a new release is ready, and when it starts.
+function puchimeranReleaseWaiting(version, othersOpen) {
+  var about = document.getElementById('about');
+  if (!about) return;
+  var line = document.getElementById('release');
+  if (!line) {
+    line = document.createElement('div');
+    line.id = 'release';
+    line.style.color = '#fc6';
+    about.appendChild(line);
+  }
+  line.textContent = 'A new release (version ' + version + ') is ready: it starts ' +
+                     (othersOpen ? 'once the other pages of the game are closed' :
+                                   'the next time the page is loaded') +
+                     '. / 新しい版 ' + version + ' の準備ができました（次に開いたときから）。';
+}
 
 // --- Loading ---------------------------------------------------------------------------------
 
@@ -28,7 +78,8 @@ var puchimeranFiles = [
 ];
 
 // Bytes fetched of the files the title waits for; the program's script is in when this runs.
-var puchimeranLoad = { fetched: {}, total: 0, fetching: {}, problems: [] };
+// `digests`: the SHA-256 digest of each file as the page got it.
+var puchimeranLoad = { fetched: {}, total: 0, fetching: {}, problems: [], digests: {} };
 (function () {
   var sizes = puchimeranSite.files;
   var waited = ['puchimeran.js', 'puchimeran.wasm'].concat(
@@ -64,9 +115,10 @@ function puchimeranProblem(text) {
   list.style.display = 'block';
 }
 
-// The whole body of `path`, counting its bytes into the progress bar as they come.
-function puchimeranFetchBytes(path, counted) {
-  return fetch(puchimeranUrl(path)).then(function (response) {
+// The whole body of `path`, counting its bytes into the progress bar as they come; `options` as
+// fetch's.
+function puchimeranDownload(path, counted, options) {
+  return fetch(puchimeranUrl(path), options).then(function (response) {
     if (!response.ok) throw new Error('HTTP ' + response.status);
     if (!response.body || !response.body.getReader) return response.arrayBuffer();
     var reader = response.body.getReader();
@@ -90,10 +142,50 @@ function puchimeranFetchBytes(path, counted) {
       });
     };
     return pump();
-  }).then(function (bytes) {
-    puchimeranKeep(path, bytes);
-    return bytes;
   });
+}
+
+// The SHA-256 digest of `bytes` in hex; null where the browser cannot compute it (a page not
+// served over https:// or from this machine, which has no offline play either).
+function puchimeranDigest(bytes) {
+  if (!(window.crypto && crypto.subtle)) return Promise.resolve(null);
+  return crypto.subtle.digest('SHA-256', bytes).then(function (digest) {
+    return Array.prototype.map.call(new Uint8Array(digest), function (byte) {
+      return (byte < 16 ? '0' : '') + byte.toString(16);
+    }).join('');
+  });
+}
+
+// This release's file at `path`, checked against the digest the build wrote (site.cmake). One
+// that does not match (an older release's, kept by the browser's HTTP cache) is fetched once more
+// past that cache; one that still does not match is named on the page and used as it is, and is
+// never kept for offline play.
+function puchimeranFetchBytes(path, counted) {
+  var wanted = (puchimeranSite.digests || {})[path];
+  var check = function (bytes) {
+    return puchimeranDigest(bytes).then(function (digest) {
+      if (digest) puchimeranLoad.digests[path] = digest;
+      return { bytes: bytes, known: !!(wanted && digest), right: !!wanted && digest === wanted };
+    });
+  };
+  return puchimeranReleaseChecked
+    .then(function () { return puchimeranDownload(path, counted); })
+    .then(check)
+    .then(function (got) {
+      if (got.right || !got.known) return got;
+      return puchimeranDownload(path, counted, { cache: 'reload' }).then(check);
+    })
+    .then(function (got) {
+      if (got.right) {
+        puchimeranKeep(path, got.bytes);
+      } else if (got.known) {
+        var text = path + ' does not match this release of the game (its SHA-256 digest differs): ' +
+                   'it is used as it is and not kept for offline play';
+        puchimeranProblem(text);
+        console.warn('puchimeran: ' + text);
+      }
+      return got.bytes;
+    });
 }
 
 // The files the title needs are asked for at once, beside the program; the music after them, so
@@ -210,11 +302,100 @@ Module['onFirstFrame'] = function () {
   waitForMusic();
 };
 
+// --- A lost picture ----------------------------------------------------------------------------
+
+// The browser may take the graphics context away (memory short, the tab in the background) and
+// give it back: the page asks for it back, and the game makes its picture again then
+// (platform/web/web_device.cpp), its rules running on meanwhile. One that stays away for seconds
+// while the page is shown, or that the game cannot draw with again, is one line on the page
+// asking for a reload.
+var kGraphicsWaitMs = 5000;
+var puchimeranGraphics = { lost: false, lostMs: 0, timer: 0, losses: 0, backAt: [] };
+
+function puchimeranGraphicsLine(shown) {
+  var notice = Module['noticeElement'];
+  if (!notice) return;
+  if (shown) {
+    notice.textContent = 'The picture was lost and has not come back: reload the page to play on. / ' +
+                         '画面が失われました。ページを読み込み直してください。';
+    notice.dataset.graphics = 'lost';
+    notice.style.display = 'block';
+  } else if (notice.dataset.graphics) {
+    delete notice.dataset.graphics;
+    notice.style.display = 'none';
+  }
+}
+
+(function () {
+  var canvas = Module['canvas'];
+  if (!canvas) return;
+  canvas.addEventListener('webglcontextlost', function (event) {
+    event.preventDefault();  // without it the browser never gives the context back
+    puchimeranGraphics.lost = true;
+    puchimeranGraphics.lostMs = 0;
+    ++puchimeranGraphics.losses;
+    clearInterval(puchimeranGraphics.timer);
+    puchimeranGraphics.timer = setInterval(function () {
+      if (document.hidden) return;  // a hidden tab gets its context back when it is shown
+      puchimeranGraphics.lostMs += 250;
+      if (puchimeranGraphics.lostMs >= kGraphicsWaitMs) puchimeranGraphicsLine(true);
+    }, 250);
+  });
+  canvas.addEventListener('webglcontextrestored', function () {
+    puchimeranGraphics.lost = false;
+    clearInterval(puchimeranGraphics.timer);
+    puchimeranGraphicsLine(false);
+  });
+})();
+
+// The game drew its picture again after the context came back (`ok`), or could not.
+Module['graphicsBack'] = function (ok) {
+  puchimeranGraphics.backAt.push(performance.now());
+  if (!ok) {
+    console.error('puchimeran: the picture could not be made again after the graphics context came back');
+    puchimeranGraphicsLine(true);
+  }
+};
+
+// --- A hidden page -----------------------------------------------------------------------------
+
+// While the page is hidden (another app, another tab, the screen off) the sound is suspended and
+// every touch let go at once; the game lets go of the keys held (they never see their release) at
+// its next frame, and when the page is shown again moves the music to where its clock then is
+// before the sound goes on (platform/web/web_device.cpp, Module.pageState and Module.resumeSound).
+var puchimeranPage = { hides: 0, soundWasOn: false, music: [] };
+
+document.addEventListener('visibilitychange', function () {
+  if (!document.hidden) return;
+  ++puchimeranPage.hides;
+  puchimeranReleaseAll();
+  var audio = Module['SDL2'] && Module['SDL2'].audioContext;
+  if (audio && audio.state === 'running') {
+    puchimeranPage.soundWasOn = true;
+    audio.suspend();
+  }
+});
+
+// Twice the number of times the page was hidden, plus 1 while it is hidden now.
+Module['pageState'] = function () {
+  return puchimeranPage.hides * 2 + (document.hidden ? 1 : 0);
+};
+
+// The music was moved to `asked` seconds (the game's clock) and is at `at` (-1: no music).
+Module['resumeSound'] = function (asked, at) {
+  puchimeranPage.music.push({ asked: asked, at: at, when: performance.now() });
+  if (puchimeranPage.music.length > 20) puchimeranPage.music.shift();
+  var audio = Module['SDL2'] && Module['SDL2'].audioContext;
+  if (puchimeranPage.soundWasOn && audio) audio.resume();
+  puchimeranPage.soundWasOn = false;
+};
+
 // --- Offline play ----------------------------------------------------------------------------
 
-// Where service workers are offered, every file the page fetched goes into the cache sw.js
-// serves from, so that installing the site fetches only what the page did not (the page itself
-// and its script). A browser without them (or a private window) plays online as before.
+// Where service workers are offered, every file the page fetched and found to match this
+// release goes into the cache sw.js serves from, so that installing the site fetches only what
+// the page did not (the page itself and its script). A browser without them (or a private
+// window) plays online as before.
 function puchimeranOfflineOffered() {
   return 'serviceWorker' in navigator && typeof caches !== 'undefined' && !!puchimeranSite.cache &&
          !navigator.serviceWorker.controller;
@@ -228,18 +409,58 @@ function puchimeranKeep(path, bytes) {
     .catch(function () { /* sw.js fetches it again, and says so if the storage is refused */ });
 }
 
+// What the service workers tell the page: a release that could not be kept (said once, and on
+// the page too when a file was at fault), and the version of one that waits.
+var puchimeranOfflineTold = false;
+if ('serviceWorker' in navigator) {
+  navigator.serviceWorker.addEventListener('message', function (event) {
+    var data = event.data || {};
+    if (data.puchimeran === 'release') {
+      puchimeranReleaseWaiting(data.version, false);
+    } else if (data.puchimeran === 'others open') {
+      puchimeranReleaseWaiting(data.version, true);
+    } else if (data.puchimeran === 'not kept' && !puchimeranOfflineTold) {
+      puchimeranOfflineTold = true;
+      var text = navigator.serviceWorker.controller ?
+        'the new release (version ' + data.version + ') could not be kept for offline play (' +
+          data.why + '); the release in use stays' :
+        'the game cannot be kept for offline play (' + data.why + '); it plays online';
+      console.warn('puchimeran: ' + text);
+      if (data.file) puchimeranProblem(text.charAt(0).toUpperCase() + text.substring(1));
+    }
+  });
+}
+
+// Follows the releases the browser installs beside the one in use: once one waits, it is asked
+// for its version, for the about line.
+function puchimeranWatchReleases(registration) {
+  var ask = function (worker) {
+    if (worker && worker.state === 'installed' && registration.active) {
+      worker.postMessage({ puchimeran: 'release?' });
+    }
+  };
+  var follow = function (worker) {
+    if (!worker) return;
+    worker.addEventListener('statechange', function () { ask(worker); });
+    ask(worker);
+  };
+  ask(registration.waiting);
+  follow(registration.installing);
+  registration.addEventListener('updatefound', function () { follow(registration.installing); });
+}
+
 function puchimeranKeepOffline() {
   if (!('serviceWorker' in navigator) || !puchimeranSite.cache) return;
-  var told = false;
-  navigator.serviceWorker.addEventListener('message', function (event) {
-    if (told || !event.data || event.data.puchimeran !== 'not kept') return;
-    told = true;
-    console.warn('puchimeran: the game cannot be kept for offline play (' + event.data.why +
-                 '); it plays online');
-  });
-  navigator.serviceWorker.register('sw.js').catch(function (why) {
-    if (told) return;
-    told = true;
+  navigator.serviceWorker.register('sw.js').then(function (registration) {
+    puchimeranWatchReleases(registration);
+    // The browser looked for a new release as the page loaded, perhaps before the page could
+    // hear how that went: once more, now that the game has its files and the page listens.
+    if (registration.active && navigator.serviceWorker.controller) {
+      registration.update().catch(function () { /* offline: the release in use plays */ });
+    }
+  }, function (why) {
+    if (puchimeranOfflineTold) return;
+    puchimeranOfflineTold = true;
     console.warn('puchimeran: no offline play in this browser (' + why.message + ')');
   });
 }

@@ -1,38 +1,76 @@
-// Keeps the site for offline play: every file of this release goes into one cache, named by the
-// game's version and a digest of the site's files (written in by the build, site.cmake), on the
-// first visit; the files are then served from there, online or not. A changed site is a changed
-// sw.js: the browser installs it beside the old one, it takes over at once, and the old release's
-// cache goes.
+// Keeps the site for offline play, one release at a time and each one whole: every file of this
+// release goes into one cache, named by the game's version and a digest of the site's files
+// (written in by the build, site.cmake, with each file's SHA-256 digest), and is served from there,
+// online or not.
+//
+// A file goes into the cache only when its digest is this release's: one the page fetched and put
+// in already is checked again, any other is fetched past the browser's HTTP cache. One that cannot
+// be fetched or does not match ends the installation: the new cache goes, the pages are told which
+// file it was, and the release kept before stays in use. A release installed beside an older one
+// waits; the page says so and hands over to it at its next load, when it is the only page of the
+// site open (page.js), so that no page ever runs on files of two releases.
 const kCache = '@PUCHIMERAN_CACHE@';
+const kVersion = '@PUCHIMERAN_VERSION@';
 const kFiles = @PUCHIMERAN_FILES@;
 const kCachePrefix = 'puchimeran-';
 
 const urlOf = (path) => new URL(path.split('/').map(encodeURIComponent).join('/'), self.registration.scope).href;
 
-// Tells the pages why the site could not be kept; they say it once in their console.
-async function tellPages(why) {
+async function digestOf(bytes) {
+  const digest = new Uint8Array(await crypto.subtle.digest('SHA-256', bytes));
+  return Array.from(digest, (byte) => byte.toString(16).padStart(2, '0')).join('');
+}
+
+// Tells the pages why this release could not be kept (`file`: the file at fault, if one was);
+// they say so once.
+async function tellPages(why, file) {
   const pages = await self.clients.matchAll({ includeUncontrolled: true, type: 'window' });
-  for (const page of pages) page.postMessage({ puchimeran: 'not kept', why });
+  for (const page of pages) page.postMessage({ puchimeran: 'not kept', why, file, version: kVersion });
+}
+
+class FileProblem extends Error {
+  constructor(file, why) {
+    super(`${file} ${why}`);
+    this.file = file;
+  }
+}
+
+// The response to keep for `path`: the one in the cache if it matches, else a fresh one from the
+// server that does.
+async function checkedResponse(cache, path) {
+  const url = urlOf(path);
+  const kept = await cache.match(url);
+  if (kept && await digestOf(await kept.clone().arrayBuffer()) === kFiles[path]) return null;
+  let response;
+  try {
+    response = await fetch(url, { cache: 'reload' });
+  } catch (error) {
+    throw new FileProblem(path, `could not be fetched (${error.message})`);
+  }
+  if (!response.ok) throw new FileProblem(path, `could not be fetched (HTTP ${response.status})`);
+  const bytes = await response.arrayBuffer();
+  if (await digestOf(bytes) !== kFiles[path]) {
+    throw new FileProblem(path, 'does not match this release (its SHA-256 digest differs)');
+  }
+  return new Response(bytes, { headers: { 'Content-Type': response.headers.get('Content-Type') ?? '' } });
 }
 
 self.addEventListener('install', (event) => {
   event.waitUntil((async () => {
     const cache = await caches.open(kCache);
     try {
-      // The page has put in what it fetched already (same release, same cache name).
-      await Promise.all(kFiles.map(async (path) => {
-        const url = urlOf(path);
-        if (await cache.match(url)) return;
-        const response = await fetch(url, { cache: 'no-cache' });
-        if (!response.ok) throw new Error(`${path}: HTTP ${response.status}`);
-        await cache.put(url, response);
-      }));
+      const checked = await Promise.all(Object.keys(kFiles).map(async (path) =>
+        [path, await checkedResponse(cache, path)]));
+      // Only once every file is there and right does any of them go in.
+      for (const [path, response] of checked) {
+        if (response) await cache.put(urlOf(path), response);
+      }
     } catch (error) {
       await caches.delete(kCache);
-      await tellPages(`${error.name === 'QuotaExceededError' ? 'the browser refused the storage: ' : ''}${error.message}`);
+      const why = `${error.name === 'QuotaExceededError' ? 'the browser refused the storage: ' : ''}${error.message}`;
+      await tellPages(why, error.file);
       throw error;
     }
-    await self.skipWaiting();
   })());
 });
 
@@ -45,9 +83,33 @@ self.addEventListener('activate', (event) => {
   })());
 });
 
+// The pages ask a waiting release for its version, and hand over to it when they load again.
+self.addEventListener('message', (event) => {
+  const data = event.data ?? {};
+  if (data.puchimeran === 'release?') {
+    event.source?.postMessage({ puchimeran: 'release', version: kVersion, cache: kCache });
+  } else if (data.puchimeran === 'take over') {
+    // Only the asking page may be open. The page it replaced in a reload may still be counted for
+    // a moment after it is gone: another page is one still there after five seconds.
+    event.waitUntil((async () => {
+      for (let tries = 0; tries < 25; ++tries) {
+        const pages = await self.clients.matchAll({ includeUncontrolled: true, type: 'window' });
+        if (pages.length <= 1) {
+          await self.skipWaiting();
+          return;
+        }
+        await new Promise((resolve) => setTimeout(resolve, 200));
+      }
+      event.source?.postMessage({ puchimeran: 'others open', version: kVersion });
+    })());
+  }
+});
+
 self.addEventListener('fetch', (event) => {
   const request = event.request;
   if (request.method !== 'GET') return;
+  // The page asks past every cache for a file that did not match its release (page.js).
+  if (request.mode !== 'navigate' && request.cache === 'reload') return;
   const url = new URL(request.url);
   if (url.origin !== self.location.origin) return;
   url.search = '';

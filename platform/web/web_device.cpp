@@ -3,6 +3,7 @@
 #include <SDL.h>
 #include <SDL_mixer.h>
 #include <emscripten.h>
+#include <emscripten/html5.h>
 
 #include <string>
 #include <utility>
@@ -37,7 +38,19 @@ bool StillFetching(const std::string& path) {
                     path.c_str()) != 0;
 }
 
-// Everything but the waiting goes to the SDL device unchanged. SleepMs and PumpMessages are the
+// Twice the times the page has been hidden, plus 1 while it is hidden now (page.js).
+int PageState() {
+  return EM_ASM_INT({ return Module['pageState'] ? Module['pageState']() : 0; });
+}
+
+// True while the browser has taken the graphics context away.
+bool GraphicsContextLost() {
+  const EMSCRIPTEN_WEBGL_CONTEXT_HANDLE context = emscripten_webgl_get_current_context();
+  return context != 0 && emscripten_is_webgl_context_lost(context);
+}
+
+// Everything but the waiting, the drawing while the graphics context is away and what a hidden
+// page changes goes to the SDL device unchanged. SleepMs and PumpMessages are the
 // only functions that hand control to the browser: the build prepares their callers for it
 // (platform/web/page.cmake).
 class WebDevice final : public Device {
@@ -69,8 +82,11 @@ class WebDevice final : public Device {
   }
   bool Open(const WindowSettings& settings) override { return sdl_->Open(settings); }
   void Close() override { sdl_->Close(); }
-  void Render(const FrameScene& scene) override { sdl_->Render(scene); }
+  void Render(const FrameScene& scene) override {
+    if (CanDraw()) sdl_->Render(scene);
+  }
   void Present(const FrameScene& scene, bool rendered) override {
+    if (!CanDraw()) return;
     sdl_->Present(scene, rendered);
     if (!presented_) {
       presented_ = true;
@@ -89,6 +105,7 @@ class WebDevice final : public Device {
   }
 
   void ReadKeyboard(std::uint8_t keys[kKeyCount]) override {
+    FollowPage();
     sdl_->ReadKeyboard(keys);
     const int touch = ReadTouchKeys();
     for (const TouchKey& entry : kTouchKeys) {
@@ -100,7 +117,12 @@ class WebDevice final : public Device {
   // it would have reached by then; until then the game plays silently.
   bool PlayMusic(const std::string& path) override {
     waitingMusic_.clear();
-    if (sdl_->PlayMusic(path)) return true;
+    musicPlaying_ = false;
+    if (sdl_->PlayMusic(path)) {
+      musicPlaying_ = true;
+      musicSince_ = sdl_->Counter();
+      return true;
+    }
     if (!StillFetching(path)) return false;
     waitingMusic_ = path;
     waitingSince_ = sdl_->Counter();
@@ -108,6 +130,7 @@ class WebDevice final : public Device {
   }
   void StopMusic() override {
     waitingMusic_.clear();
+    musicPlaying_ = false;
     sdl_->StopMusic();
   }
   void SetMusicVolume(int volume) override { sdl_->SetMusicVolume(volume); }
@@ -118,9 +141,62 @@ class WebDevice final : public Device {
     const std::string path = std::move(waitingMusic_);
     waitingMusic_.clear();
     if (!sdl_->PlayMusic(path)) return;  // the fetch failed: the page has said so
-    const double seconds = static_cast<double>(sdl_->Counter() - waitingSince_) /
-                           static_cast<double>(sdl_->CounterFrequency());
-    Mix_SetMusicPosition(seconds);
+    musicPlaying_ = true;
+    musicSince_ = waitingSince_;
+    Mix_SetMusicPosition(MusicClock());
+  }
+
+  // Seconds since the music was asked to start: where it is, had it played on unheard.
+  double MusicClock() {
+    return static_cast<double>(sdl_->Counter() - musicSince_) /
+           static_cast<double>(sdl_->CounterFrequency());
+  }
+
+  // Draws only with the graphics context there. The renderer goes when the context is taken
+  // away, and is made anew when it comes back (the page is told, Module.graphicsBack); one that
+  // cannot be made leaves the game running undrawn, with the page asking for a reload.
+  bool CanDraw() {
+    if (GraphicsContextLost()) {
+      if (!graphicsAway_) {
+        graphicsAway_ = true;
+        ReleaseGraphics(*sdl_);
+      }
+      return false;
+    }
+    if (graphicsAway_) {
+      graphicsAway_ = false;
+      graphicsBroken_ = !RestoreGraphics(*sdl_);
+      EM_ASM({ if (Module['graphicsBack']) Module['graphicsBack']($0); }, graphicsBroken_ ? 0 : 1);
+    }
+    return !graphicsBroken_;
+  }
+
+  // The page hidden: the keys held then never see their release, so they are let go (touches
+  // the page lets go itself); its sound was suspended. Shown again: the music moves to where the
+  // game's clock is, or stops if the track would have ended, before the sound goes on.
+  void FollowPage() {
+    const int state = PageState();
+    const int hides = state >> 1;
+    if (hides != pageHides_) {
+      pageHides_ = hides;
+      SDL_ResetKeyboard();
+      soundHeld_ = true;
+    }
+    if (!soundHeld_ || (state & 1) != 0) return;
+    soundHeld_ = false;
+    double asked = -1.0;
+    double at = -1.0;
+    if (musicPlaying_ && Mix_PlayingMusic() != 0) {
+      asked = MusicClock();
+      const double length = Mix_MusicDuration(nullptr);
+      if (length >= 0.0 && asked >= length) {
+        Mix_HaltMusic();
+        musicPlaying_ = false;
+      } else if (Mix_SetMusicPosition(asked) == 0) {
+        at = Mix_GetMusicPosition(nullptr);
+      }
+    }
+    EM_ASM({ if (Module['resumeSound']) Module['resumeSound']($0, $1); }, asked, at);
   }
 
   std::unique_ptr<Device> sdl_;
@@ -128,6 +204,12 @@ class WebDevice final : public Device {
   bool presented_ = false;
   std::string waitingMusic_;
   std::int64_t waitingSince_ = 0;
+  bool musicPlaying_ = false;     // asked to play, and not yet stopped
+  std::int64_t musicSince_ = 0;   // the counter when it was asked to start
+  bool graphicsAway_ = false;     // the graphics context is taken away
+  bool graphicsBroken_ = false;   // it came back, and the renderer could not be made again
+  int pageHides_ = 0;
+  bool soundHeld_ = false;        // the page was hidden: the sound waits to be moved on
 };
 
 }  // namespace

@@ -13,7 +13,7 @@
 //                 controls before the first touch, a tap on the title starts a game, the stick
 //                 steers the ship while a second finger holds Z, the page neither scrolls nor
 //                 zooms, portrait asks for the device to be turned, the manifest and its icons,
-//                 the service worker, and the game again with the network off.
+//                 the service worker, and the game again with the network off;
 //   replays      a file that is not a replay dropped on the page and one cut short chosen in
 //                 "Watch a replay": a line naming each and why, the title as before;
 //                 tests/data/replays/window.replay dropped (the time to its first frame is
@@ -21,15 +21,27 @@
 //                 the score and digest of window.expected (the console says them), then the
 //                 title; a game played to its end and downloaded with "Save the last game"
 //                 verifies with the desktop's verifier (`--verifier COMMAND...` after the site
-//                 folder: the native puchimeran, or node with puchimeran-verify.js).
+//                 folder: the native puchimeran, or node with puchimeran-verify.js);
+//   lost picture  the graphics context taken away in a game: the game runs on undrawn, the page
+//                 asks for a reload after seconds; given back: the game draws its text, models
+//                 and moves again, and the console holds no error;
+//   hidden page   the page hidden in a game (its window minimised) and shown again: the sound
+//                 pauses, then the music goes on where the game's clock is; a thumb and a key
+//                 held when it was hidden are let go;
+//   new release   release A kept offline, B on the server: the about line says B is ready, the
+//                 next load runs B, offline too, and only B is kept; C, whose model does not
+//                 match its digest: the page names the file, keeps nothing of C, B plays on.
 // `node page-test.mjs SITE --load-time` instead measures the time to the title at 1.6 Mbit/s and
-// 150 ms latency (a first visit, nothing cached).
-// Screenshots of the title and of the game are kept in $WEB_SHOTS when it names a folder.
+// 150 ms latency, a first visit (nothing cached) and a second one, and the bytes that travel for it.
+// Screenshots of the title and of the game are kept in $WEB_SHOTS when it names a folder;
+// WEB_TIMES=1 stamps each check with the time of day.
 // Ends with a ctest-like summary line; the exit status is 0 only when every check passed.
 import { execFileSync, spawn } from 'node:child_process';
+import crypto from 'node:crypto';
 import fs from 'node:fs';
 import os from 'node:os';
 import path from 'node:path';
+import { fileURLToPath } from 'node:url';
 import zlib from 'node:zlib';
 import { serve } from '../../tools/lib/serve.mjs';
 
@@ -145,12 +157,13 @@ class DevTools {
 
 // One tab: its console, and the commands the checks need.
 class Page {
-  static async open(browser, url, { withoutWebgl2 = false, phone = false, network = null, quota = null } = {}) {
+  static async open(browser, url, { withoutWebgl2 = false, phone = false, network = null, quota = null, withoutBlur = false } = {}) {
     const { targetId } = await browser.send('Target.createTarget', { url: 'about:blank' });
     const { sessionId } = await browser.send('Target.attachToTarget', { targetId, flatten: true });
     const page = new Page(browser, targetId, sessionId);
     await page.send('Runtime.enable');
     await page.send('Page.enable');
+    await page.send('Log.enable');
     if (phone) {
       await page.turn('landscape');
       await page.send('Emulation.setTouchEmulationEnabled', { enabled: true, maxTouchPoints: 5 });
@@ -173,6 +186,13 @@ class Page {
                    return clear.call(this, mask);
                  }; }`,
     });
+    // The page never hears that it lost the focus, as where a browser hides it without that: what
+    // it does when hidden it must do on being hidden alone.
+    if (withoutBlur) {
+      await page.send('Page.addScriptToEvaluateOnNewDocument', {
+        source: `window.addEventListener('blur', (event) => event.stopImmediatePropagation(), true);`,
+      });
+    }
     if (withoutWebgl2) {
       await page.send('Page.addScriptToEvaluateOnNewDocument', {
         source: `{ const real = HTMLCanvasElement.prototype.getContext;
@@ -196,6 +216,10 @@ class Page {
       } else if (event.method === 'Runtime.exceptionThrown') {
         const details = event.params.exceptionDetails;
         this.console.push({ type: 'exception', text: details.exception?.description ?? details.text });
+      } else if (event.method === 'Log.entryAdded') {
+        // The browser's own messages (WebGL's errors among them).
+        const { level, source, text } = event.params.entry;
+        this.console.push({ type: 'browser', level, source, text });
       }
     });
   }
@@ -239,6 +263,24 @@ class Page {
         bubbles: true, cancelable: true, composed: true,
         touches: all.map(touch), targetTouches: all.map(touch), changedTouches: changed.map(touch) }));
     })()`);
+  }
+
+  // Shows or hides the page as a player switching away does (its window minimised).
+  async setVisible(visible) {
+    const { windowId } = await this.browser.send('Browser.getWindowForTarget', { targetId: this.targetId });
+    await this.browser.send('Browser.setWindowBounds', { windowId, bounds: { windowState: visible ? 'normal' : 'minimized' } });
+    return this.until(`document.visibilityState === '${visible ? 'visible' : 'hidden'}'`);
+  }
+
+  // Screenshots until `test(picture)` holds, up to a minute; the last picture, with `.ok`.
+  async untilPicture(test, timeoutMs = 60_000) {
+    const deadline = Date.now() + timeoutMs;
+    for (;;) {
+      const picture = await this.screenshot();
+      picture.ok = test(picture);
+      if (picture.ok || Date.now() > deadline) return picture;
+      await sleep(300);
+    }
   }
 
   // Waits until `expression` is true in the page, up to a minute; whether it became true.
@@ -454,6 +496,20 @@ class Picture {
     return { n, x: n ? (sum / n - this.left) / this.scale : NaN };
   }
 
+  // Pixels of the screenshot that differ from `other`'s (of the same size) by more than `tolerance`
+  // in a channel.
+  differences(other, tolerance = 24) {
+    const a = this.image.pixels;
+    const b = other.image.pixels;
+    if (a.length !== b.length) return Infinity;
+    let n = 0;
+    for (let at = 0; at < a.length; at += 4) {
+      if (Math.abs(a[at] - b[at]) > tolerance || Math.abs(a[at + 1] - b[at + 1]) > tolerance ||
+          Math.abs(a[at + 2] - b[at + 2]) > tolerance) ++n;
+    }
+    return n;
+  }
+
   // A pixel count the desktop test expects at full size, scaled to this picture's size.
   scaled(count) {
     return Math.ceil(count * this.scale * this.scale);
@@ -477,7 +533,7 @@ class Checks {
     this.failures = [];
   }
   expect(what, ok, detail = '') {
-    console.log(`  ${ok ? 'ok' : 'FAILED'}: ${what}${detail ? ` (${detail})` : ''}`);
+    console.log(`  ${ok ? "ok" : "FAILED"}: ${what}${detail ? ` (${detail})` : ""}${process.env.WEB_TIMES ? ` [${new Date().toISOString().slice(11, 19)}]` : ""}`);
     if (!ok) this.failures.push(what);
   }
   atLeast(what, count, minimum) {
@@ -550,6 +606,13 @@ async function playCase(browser, url, checks) {
     const wanted = shiftJis(lines.map((line) => `${line.ms}\t${line.message}\r\n`).join(''));
     checks.expect('全ログ.txt holds the same lines in Shift-JIS', file.equals(wanted),
                   `${file.length} bytes, expected ${wanted.length}`);
+    // The server sent the large files compressed, as the browser asked.
+    const sent = await page.evaluate(`performance.getEntriesByType('resource')
+      .filter((e) => /(puchimeran\\.wasm|gothic\\.ttf|\\.mqo)$/.test(e.name))
+      .map((e) => ({ name: e.name.replace(/^.*\\//, ''), encoded: e.encodedBodySize, decoded: e.decodedBodySize }))`);
+    checks.expect('the program, the font and the models came compressed',
+                  sent.length === 4 && sent.every((e) => e.encoded > 0 && e.encoded < e.decoded),
+                  sent.map((e) => `${e.name} ${e.encoded}/${e.decoded}`).join(', '));
     const problems = await page.evaluate(`Module.FS.readFile('/問題発生ログ.txt').length`);
     checks.expect('問題発生ログ.txt is empty', problems === 0, `${problems} bytes`);
     const errors = page.console.filter((entry) => entry.type === 'error' || entry.type === 'exception');
@@ -601,11 +664,12 @@ async function noWebgl2Case(browser, url, checks) {
   }
 }
 
-// The ship's red wings, in the near part of the playfield: how many pixels and where.
+// The ship's wings, red to pink as the light falls on them, in the near part of the playfield:
+// how many pixels and where.
 function shipWings(picture) {
   const top = Math.round(picture.drawHeight * 0.6);
   return picture.find(0, top, picture.drawWidth, picture.drawHeight - top,
-                      (r, g, b) => r > 140 && g >= 35 && g < 150 && b >= 35 && b < 150 && r - g > 70 && Math.abs(g - b) < 40);
+                      (r, g, b) => r > 140 && g >= 35 && g < 165 && b >= 35 && b < 165 && r - g > 70 && Math.abs(g - b) < 40);
 }
 
 // The centre of an element of the page, in CSS pixels.
@@ -914,23 +978,294 @@ async function replaysCase(browser, url, checks, verifier) {
   }
 }
 
-// Every file of the site, relative to it.
+// Every file of the site, relative to it, without the compressed copies (the same files, sent
+// compressed).
 function listSite(top) {
   return fs.readdirSync(top, { recursive: true, withFileTypes: true }).filter((entry) => entry.isFile())
-    .map((entry) => path.relative(top, path.join(entry.parentPath ?? entry.path, entry.name))).sort();
+    .map((entry) => path.relative(top, path.join(entry.parentPath ?? entry.path, entry.name)))
+    .filter((file) => !/\.(br|gz)$/.test(file)).sort();
 }
 
-// The time from the start of the page to its first picture on a slow phone connection, on a
-// first visit (a fresh browser, no cache).
+// A game started with [C], held until the remaining-time row is up (a frame that takes long, as
+// the first ones do, must not miss a short press). The picture.
+async function startGame(page, checks) {
+  const event = { key: 'c', code: 'KeyC', windowsVirtualKeyCode: 67, nativeVirtualKeyCode: 67 };
+  await page.send('Input.dispatchKeyEvent', { type: 'keyDown', ...event, text: 'c' });
+  const playing = await page.untilPicture((p) => p.count(0, 96, 260, 32, white) >= p.scaled(200) &&
+                                                 p.count(260, 96, 100, 32, white) === 0);
+  await page.send('Input.dispatchKeyEvent', { type: 'keyUp', ...event });
+  checks.expect('a game started with [C]', playing.ok);
+  return playing;
+}
+
+// Console messages that are errors: the page's, and the browser's own, WebGL's warnings among
+// them, but for those `allowed` matches.
+function consoleErrors(page, allowed = /^$/) {
+  return page.console.filter((entry) => entry.type === 'error' || entry.type === 'exception' ||
+                                        (entry.type === 'browser' && (entry.level === 'error' || /^WebGL/.test(entry.text)) &&
+                                         !allowed.test(entry.text)));
+}
+
+// The browser takes the graphics context away in a game and, seconds later, gives it back.
+async function lostPictureCase(browser, url, checks) {
+  const page = await Page.open(browser, url);
+  try {
+    await page.waitForLog(kMessages[4]);
+    await page.until('window.frameTimes.length > 0');
+    await startGame(page, checks);
+    await page.evaluate(`(() => {
+      window.loseContext = document.getElementById('canvas').getContext('webgl2').getExtension('WEBGL_lose_context');
+      loseContext.loseContext();
+    })()`);
+    checks.expect('the page sees the context go', await page.until('puchimeranGraphics.lost'));
+    // While it is away the game runs on (it reads the keys every frame) and draws nothing.
+    await page.evaluate('puchimeranTouch.read.length = 0; window.framesWhenLost = frameTimes.length');
+    const runsOn = await page.until('puchimeranTouch.read.length >= 30');
+    const drawn = await page.evaluate('frameTimes.length - framesWhenLost');
+    checks.expect('with the context away the game runs on and draws nothing', runsOn && drawn === 0,
+                  `${drawn} frames drawn`);
+    const notice = `(() => { const n = document.getElementById('notice');
+                             return getComputedStyle(n).display !== 'none' ? n.textContent : ''; })()`;
+    const asked = await page.until(`${notice}.includes('reload')`);
+    checks.expect('a context that stays away: one line on the page asking for a reload', asked,
+                  JSON.stringify(await page.evaluate(notice)));
+
+    // Back: the renderer is made again and the game draws on.
+    await page.evaluate('window.restoredAt = performance.now(); loseContext.restoreContext()');
+    const again = await page.until('frameTimes.some((t) => t > restoredAt)');
+    const ms = await page.evaluate('frameTimes.find((t) => t > restoredAt) - restoredAt');
+    console.log(`  the game drew again ${again ? ms.toFixed(0) : '(never)'} ms after the context came back`);
+    checks.expect('the game draws again once the context is back', again);
+    checks.expect('the reload line goes', await page.until(`${notice} === ''`));
+    const back = await page.untilPicture((p) => p.count(0, 96, 260, 32, white) >= p.scaled(200) &&
+                                                p.count(528, 32, 140, 32, grey, 12) >= p.scaled(150) &&
+                                                shipWings(p).n > 20);
+    back.keep('context-back');
+    checks.atLeast('text again: remaining time row white', back.count(0, 96, 260, 32, white), back.scaled(200));
+    checks.atLeast('text again: main armament grey', back.count(528, 32, 140, 32, grey, 12), back.scaled(150));
+    checks.expect('models again: the ship', shipWings(back).n > 20, `${shipWings(back).n} wing pixels`);
+    const later = await page.untilPicture((p) => p.differences(back) > 200);
+    checks.expect('the game moves on the picture', later.ok, `${later.differences(back)} pixels changed`);
+    // The browser says the context was lost when the page asks for that; nothing else.
+    const errors = consoleErrors(page, /CONTEXT_LOST_WEBGL: loseContext/);
+    checks.expect('no errors in the console', errors.length === 0, errors.map((entry) => entry.text).join(' | '));
+    if (checks.failures.length) console.log(`  console:\n${page.consoleText()}`);
+  } finally {
+    await page.close();
+  }
+}
+
+// The player switches away in a game and back: the music pauses and comes back where the game's
+// clock is; a finger and a key held then are let go. The page is not told that it lost the focus
+// (as browsers tell it as well): being hidden is enough.
+async function hiddenPageCase(browser, url, checks) {
+  const page = await Page.open(browser, url, { withoutBlur: true });
+  try {
+    await page.waitForLog(kMessages[4]);
+    await page.until('Object.keys(puchimeranLoad.fetching).length === 0');  // the music is in
+    const pressed = await page.evaluate('performance.now()');
+    await startGame(page, checks);
+    checks.expect('sound running in the game', await page.until(`Module.SDL2?.audioContext?.state === 'running'`));
+
+    // A thumb steering right.
+    const thumb = { id: 1, x: 110, y: 300 };
+    await page.touchInPage('touchstart', [thumb], [thumb]);
+    await page.touchInPage('touchmove', [{ ...thumb, x: 190 }], [{ ...thumb, x: 190 }]);
+    checks.expect('a thumb holds right', await page.until('puchimeranTouch.held === 8'));
+    checks.expect('the page is hidden', await page.setVisible(false));
+    const hiddenAt = await page.evaluate('performance.now()');
+    checks.expect('hidden: the sound pauses', await page.until(`Module.SDL2.audioContext.state === 'suspended'`));
+    checks.expect('hidden: the thumb is let go', await page.until('puchimeranTouch.held === 0'));
+    // Hidden for six seconds of the game's clock.
+    await page.until(`performance.now() > ${hiddenAt + 6000}`);
+    checks.expect('the page is shown again', await page.setVisible(true));
+    const resumed = await page.until(`puchimeranPage.music.length > 0 && Module.SDL2.audioContext.state === 'running'`);
+    const music = await page.evaluate('puchimeranPage.music.at(-1)') ?? { at: -1, when: 0 };
+    const clock = (music.when - pressed) / 1000;
+    const paused = (hiddenAt - pressed) / 1000;
+    checks.expect('shown: the music goes on where the game\'s clock is', resumed && music.at >= 0 &&
+                  Math.abs(music.at - clock) < 1.5,
+                  `music at ${music.at.toFixed(2)} s, ${clock.toFixed(2)} s after [C], hidden at ${paused.toFixed(2)} s`);
+
+    // A key held when the page is hidden: once it is shown again, the key held since pulls no more.
+    const key = (type, name, code) => page.send('Input.dispatchKeyEvent', {
+      type, key: name, code: name, windowsVirtualKeyCode: code, nativeVirtualKeyCode: code });
+    const start = shipWings(await page.screenshot());
+    await key('keyDown', 'ArrowLeft', 37);
+    const left = await page.untilPicture((p) => shipWings(p).x < start.x - 20);
+    checks.expect('a held key steers the ship left', left.ok, `wing x ${start.x.toFixed(0)}, then ${shipWings(left).x.toFixed(0)}`);
+    await page.setVisible(false);
+    await page.evaluate('puchimeranTouch.read.length = 0');
+    await page.until('puchimeranTouch.read.length >= 1');  // a frame while hidden
+    await page.setVisible(true);
+    // Left and right together hold the ship still: it goes right only if left was let go.
+    const stopped = shipWings(await page.screenshot());
+    await key('keyDown', 'ArrowRight', 39);
+    const right = await page.untilPicture((p) => shipWings(p).x > stopped.x + 20);
+    checks.expect('the key held when the page was hidden was let go', right.ok,
+                  `wing x ${stopped.x.toFixed(0)}, then ${shipWings(right).x.toFixed(0)} with right held`);
+    await key('keyUp', 'ArrowRight', 39);
+    await key('keyUp', 'ArrowLeft', 37);
+    const errors = consoleErrors(page);
+    checks.expect('no errors in the console', errors.length === 0, errors.map((entry) => entry.text).join(' | '));
+    if (checks.failures.length) console.log(`  console:\n${page.consoleText()}`);
+  } finally {
+    await page.setVisible(true).catch(() => {});
+    await page.close();
+  }
+}
+
+
+// --- Releases ----------------------------------------------------------------------------------
+
+const kSource = path.resolve(path.dirname(fileURLToPath(import.meta.url)), '../..');
+const sha256 = (file) => crypto.createHash('sha256').update(fs.readFileSync(file)).digest('hex');
+
+// What the page of the site in `folder` knows of it (site.cmake): version, cache name, digests.
+function siteFacts(folder) {
+  const page = fs.readFileSync(path.join(folder, 'index.html'), 'utf8');
+  return JSON.parse(/<script id="site" type="application\/json">(.*?)<\/script>/s.exec(page)[1]);
+}
+
+// Another release of the site in `from`, in `folder`: a copy whose program carries `mark` in a
+// custom section of its WebAssembly (a new digest, the same game), finished as the build finishes
+// a site (site.cmake). Its cache name and its program's digest.
+function makeRelease(from, folder, mark) {
+  fs.cpSync(from, folder, { recursive: true });
+  const name = Buffer.from('puchimeran-release');
+  const body = Buffer.concat([Buffer.from([name.length]), name, Buffer.from(mark)]);
+  fs.appendFileSync(path.join(folder, 'puchimeran.wasm'), Buffer.concat([Buffer.from([0, body.length]), body]));
+  execFileSync(process.env.CMAKE ?? 'cmake', [
+    `-DSITE=${folder}`, `-DVERSION=${siteFacts(from).version}`, `-DTEMPLATE=${kSource}/platform/web/sw.js`,
+    '-P', `${kSource}/platform/web/site.cmake`], { stdio: ['ignore', 'ignore', 'inherit'] });
+  return { folder, cache: siteFacts(folder).cache, wasm: sha256(path.join(folder, 'puchimeran.wasm')) };
+}
+
+// The release the page runs: its cache name, its program's digest as the page got it, the
+// offline caches, and whether a service worker serves it.
+const running = (page) => page.evaluate(`(async () => ({
+  cache: puchimeranSite.cache, wasm: puchimeranLoad.digests['puchimeran.wasm'],
+  caches: (await caches.keys()).sort(), served: !!navigator.serviceWorker.controller,
+  waiting: document.getElementById('release')?.textContent ?? '',
+  problems: document.getElementById('problems').innerText }))()`);
+
+// Reloads the page and waits for the game to start in it.
+async function reload(page) {
+  page.console.length = 0;
+  await page.send('Page.reload');
+  await page.waitForLog(kMessages[4]);
+}
+
+// Release A installed for offline play, then release B on the server: the page says B is ready,
+// runs B from its next load on (offline too), and only B is kept. Then a release C whose model does
+// not match its digest: the page names the file, nothing of C is stored, and B plays on.
+async function newReleaseCase(browser, site, checks) {
+  const work = fs.mkdtempSync(path.join(os.tmpdir(), 'puchimeran-releases-'));
+  const server = await serve(site);
+  let page;
+  try {
+    const a = { cache: siteFacts(site).cache, wasm: sha256(path.join(site, 'puchimeran.wasm')) };
+    const b = makeRelease(site, path.join(work, 'b'), 'b');
+    const c = makeRelease(b.folder, path.join(work, 'c'), 'c');
+    const model = path.join(c.folder, 'data/model/block.mqo');
+    fs.appendFileSync(model, '\n');
+    for (const suffix of ['.br', '.gz']) fs.rmSync(model + suffix);
+    const short = (release) => release?.cache?.replace(/^puchimeran-/, '');
+
+    page = await Page.open(browser, `http://127.0.0.1:${server.address().port}/`);
+    await page.waitForLog(kMessages[4]);
+    const kept = await page.until(`navigator.serviceWorker.controller &&
+      caches.keys().then((names) => names.length === 1 && names[0] === '${a.cache}')`, 120_000);
+    checks.expect('release A kept for offline play', kept, short(await running(page)));
+
+    server.serveFrom(b.folder);
+    await reload(page);
+    const told = await page.until(`document.getElementById('release')?.textContent.includes('is ready')`, 120_000);
+    let now = await running(page);
+    checks.expect('B on the server: the about line says a new release is ready', told, JSON.stringify(now.waiting));
+    checks.expect('... and until the next load the page runs A', now.cache === a.cache && now.wasm === a.wasm);
+    await reload(page);
+    now = await running(page);
+    checks.expect('the next load runs B', now.cache === b.cache && now.wasm === b.wasm && now.served,
+                  `cache ${short(now)}, program ${now.wasm === b.wasm ? 'B' : now.wasm === a.wasm ? 'A' : now.wasm}`);
+    checks.expect('only B is kept', JSON.stringify(now.caches) === JSON.stringify([b.cache]), now.caches.join(' '));
+    checks.expect('no new release waits', now.waiting === '', JSON.stringify(now.waiting));
+    await page.send('Network.enable');
+    await page.send('Network.emulateNetworkConditions', { offline: true, latency: 0, downloadThroughput: -1, uploadThroughput: -1 });
+    await reload(page);
+    now = await running(page);
+    checks.expect('offline: B', now.cache === b.cache && now.wasm === b.wasm);
+    const offlineTitle = await page.untilPicture((p) => p.count(0, 96, 340, 32, white) >= p.scaled(300));
+    checks.expect('offline: the title screen', offlineTitle.ok);
+    await page.send('Network.emulateNetworkConditions', { offline: false, latency: 0, downloadThroughput: -1, uploadThroughput: -1 });
+
+    // A release whose model is not what its digest says.
+    server.serveFrom(c.folder);
+    await reload(page);
+    const named = await page.until(`document.getElementById('problems').innerText.includes('data/model/block.mqo')`, 120_000);
+    now = await running(page);
+    checks.expect('C with a model that does not match: the page names the file', named, JSON.stringify(now.problems));
+    checks.expect('... nothing of C is kept, B stays', JSON.stringify(now.caches) === JSON.stringify([b.cache]) &&
+                  now.cache === b.cache && now.wasm === b.wasm && now.waiting === '', `caches ${now.caches.join(' ')}`);
+    await reload(page);
+    now = await running(page);
+    checks.expect('... and B plays on at the next load', now.cache === b.cache && now.wasm === b.wasm);
+    const errors = page.console.filter((entry) => entry.type === 'error' || entry.type === 'exception');
+    checks.expect('no errors in the console', errors.length === 0, errors.map((entry) => entry.text).join(' | '));
+    if (checks.failures.length) console.log(`  console:\n${page.consoleText()}`);
+  } finally {
+    await page?.close();
+    server.close();
+    fs.rmSync(work, { recursive: true, force: true });
+  }
+}
+
+// The time from the start of the page to its first picture on a slow phone connection: a first
+// visit (a fresh browser, nothing cached), then, once the site is kept for offline play, a second
+// visit to the same address. With the bytes that travelled for the title: each answer's size on
+// the wire (headers included) as the browser received it, none for answers of the service worker.
 async function loadTime(url) {
   const browser = await launchChromium();
   try {
     const network = { offline: false, latency: 150, downloadThroughput: 1.6e6 / 8, uploadThroughput: 0.75e6 / 8 };
-    const page = await Page.open(browser, url, { phone: true, network });
-    await page.waitForLog(kMessages[4], 600_000);
-    for (let waited = 0; waited < 60_000 && !(await page.evaluate('window.frameTimes.length')); waited += 100) await sleep(100);
-    const title = await page.evaluate('window.frameTimes[0]');
-    console.log(`time to the title at 1.6 Mbit/s, 150 ms: ${(title / 1000).toFixed(2)} s`);
+    const page = await Page.open(browser, 'about:blank', { phone: true, network });
+    const requests = new Map();
+    browser.listeners.push(({ method, params, sessionId }) => {
+      if (sessionId !== page.sessionId) return;
+      if (method === 'Network.requestWillBeSent') {
+        requests.set(params.requestId, { url: params.request.url, sent: params.timestamp, document: params.type === 'Document' });
+      } else if (method === 'Network.responseReceived' && requests.has(params.requestId)) {
+        Object.assign(requests.get(params.requestId), {
+          worker: params.response.fromServiceWorker,
+          encoding: Object.entries(params.response.headers).find(([name]) => /^content-encoding$/i.test(name))?.[1] ?? 'none' });
+      } else if (method === 'Network.loadingFinished' && requests.has(params.requestId)) {
+        Object.assign(requests.get(params.requestId), { finished: params.timestamp, bytes: params.encodedDataLength });
+      }
+    });
+    const visit = async (which) => {
+      await page.waitForLog(kMessages[4], 600_000);
+      await page.until('window.frameTimes.length > 0');
+      const title = await page.evaluate('window.frameTimes[0]');
+      const all = [...requests.values()];
+      const start = all.filter((r) => r.document).at(-1).sent;
+      const before = all.filter((r) => r.sent >= start && r.finished !== undefined && r.finished <= start + title / 1000);
+      const bytes = before.reduce((sum, r) => sum + (r.worker ? 0 : r.bytes), 0);
+      console.log(`${which}: time to the title at 1.6 Mbit/s, 150 ms: ${(title / 1000).toFixed(2)} s; ` +
+                  `${bytes} bytes over the network for it`);
+      for (const r of before) {
+        console.log(`  ${new URL(r.url).pathname.padEnd(36)} ${r.worker ? 'from the service worker' :
+                     `${String(r.bytes).padStart(8)} bytes, ${r.encoding}`}`);
+      }
+    };
+    await page.send('Page.navigate', { url });
+    await visit('first visit');
+    // The site is kept once the music is in too; then the page is opened again as a player
+    // would, with the browser's caches as they are.
+    await page.until('navigator.serviceWorker.controller !== null', 600_000);
+    await page.send('Network.setCacheDisabled', { cacheDisabled: false });
+    page.console.length = 0;
+    await page.send('Page.navigate', { url });
+    await visit('second visit');
     await page.close();
   } finally {
     await browser.close();
@@ -957,6 +1292,8 @@ const full = await serve(site);
 const withoutModel = await serve(site, 0, ['data/model/block.mqo']);
 // The phone's site on an origin of its own, so that its service worker starts afresh.
 const phoneSite = await serve(site);
+// And the graphics context and the hidden page on one of their own.
+const lifeSite = await serve(site);
 const address = (server) => `http://127.0.0.1:${server.address().port}/`;
 const browser = await launchChromium();
 const cases = [
@@ -965,6 +1302,9 @@ const cases = [
   ['no WebGL2', (checks) => noWebgl2Case(browser, address(full), checks)],
   ['phone', (checks) => phoneCase(browser, address(phoneSite), checks)],
   ['replays', (checks) => replaysCase(browser, address(full), checks, verifier)],
+  ['lost picture', (checks) => lostPictureCase(browser, address(lifeSite), checks)],
+  ['hidden page', (checks) => hiddenPageCase(browser, address(lifeSite), checks)],
+  ['new release', (checks) => newReleaseCase(browser, site, checks)],
 ];
 let failed = 0;
 try {
@@ -987,6 +1327,7 @@ try {
   full.close();
   withoutModel.close();
   phoneSite.close();
+  lifeSite.close();
 }
 const passed = cases.length - failed;
 console.log(`${Math.floor((100 * passed) / cases.length)}% tests passed, ${failed} tests failed out of ${cases.length}`);

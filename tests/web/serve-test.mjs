@@ -9,6 +9,7 @@ import http from 'node:http';
 import net from 'node:net';
 import os from 'node:os';
 import path from 'node:path';
+import zlib from 'node:zlib';
 import { after, before, test } from 'node:test';
 import { serve } from '../../tools/lib/serve.mjs';
 
@@ -16,6 +17,7 @@ const kSecret = 'outside the site\n';
 const kPage = '<!doctype html><title>site</title>\n';
 // Big enough to be read in several pieces.
 const kLarge = Buffer.alloc(1 << 20, 'x');
+const kModel = Buffer.from('Metasequoia Document\n'.repeat(200));
 
 // A site folder with an index, a large file, a folder without an index, a FIFO and symbolic
 // links: one inside the site, two leading out of it (to a file, to a folder). Beside it, outside,
@@ -39,6 +41,12 @@ before(async () => {
   fs.symlinkSync(outside, path.join(site, 'outside'));
   fs.symlinkSync('index.html', path.join(site, 'start.html'));
   execFileSync('mkfifo', [path.join(site, 'pipe.js')]);
+  // A model with compressed copies beside it, and a file whose only copy leads out of the site.
+  fs.writeFileSync(path.join(site, 'data', 'model.mqo'), kModel);
+  fs.writeFileSync(path.join(site, 'data', 'model.mqo.br'), zlib.brotliCompressSync(kModel));
+  fs.writeFileSync(path.join(site, 'data', 'model.mqo.gz'), zlib.gzipSync(kModel));
+  fs.writeFileSync(path.join(site, 'linked.js'), 'plain\n');
+  fs.symlinkSync(path.join(outside, 'secret.txt'), path.join(site, 'linked.js.gz'));
   server = await serve(site);
   port = server.address().port;
 });
@@ -49,16 +57,17 @@ after(() => {
   fs.rmSync(scratch, { recursive: true, force: true });
 });
 
-// One request with the request target exactly as given: {status, body, complete}. `complete`
+// One request with the request target exactly as given: {status, body, complete, headers}. `complete`
 // is false when the connection ended before the whole answer came.
-function get(target, method = 'GET') {
+function get(target, method = 'GET', headers = {}) {
   return new Promise((resolve, reject) => {
-    const request = http.request({ host: '127.0.0.1', port, path: target, method, agent: false }, (response) => {
+    const request = http.request({ host: '127.0.0.1', port, path: target, method, headers, agent: false }, (response) => {
       const chunks = [];
       response.on('data', (chunk) => chunks.push(chunk));
       response.on('error', () => {});
       response.on('close', () => resolve({
         status: response.statusCode, body: Buffer.concat(chunks), complete: response.complete,
+        headers: response.headers,
       }));
     });
     request.on('error', reject);
@@ -103,6 +112,43 @@ test('the site is served', async () => {
   const head = await get('/index.html', 'HEAD');
   assert.equal(head.status, 200);
   assert.equal(head.body.length, 0);
+});
+
+const kEncodings = [
+  // [what, Accept-Encoding, Content-Encoding expected]
+  ['no Accept-Encoding', undefined, undefined],
+  ["a browser's list", 'gzip, deflate, br, zstd', 'br'],
+  ['gzip only', 'gzip', 'gzip'],
+  ['Brotli refused by its q-value', 'br;q=0, gzip;q=0.8', 'gzip'],
+  ['both refused', 'br;q=0, gzip;q=0', undefined],
+  ['names in capitals', 'GZIP, BR', 'br'],
+  ['identity only', 'identity', undefined],
+];
+
+for (const [what, accept, encoding] of kEncodings) {
+  test(`a file with compressed copies, ${what}: ${encoding ?? 'as it is'}`, async () => {
+    for (const method of ['GET', 'HEAD']) {
+      const answer = await get('/data/model.mqo', method, accept === undefined ? {} : { 'Accept-Encoding': accept });
+      assert.equal(answer.status, 200);
+      assert.equal(answer.headers['content-encoding'], encoding);
+      assert.equal(answer.headers.vary, 'Accept-Encoding', 'caches keep the answers apart');
+      assert.equal(answer.headers['content-type'], 'application/octet-stream', "the file's own type");
+      const length = Number(answer.headers['content-length']);
+      if (method === 'HEAD') continue;
+      assert.equal(answer.body.length, length);
+      const decoded = { br: zlib.brotliDecompressSync, gzip: zlib.gunzipSync }[encoding]?.(answer.body) ?? answer.body;
+      assert.deepEqual(decoded, kModel);
+    }
+  });
+}
+
+test('a file without usable copies is sent as it is, without Vary', async () => {
+  for (const target of ['/index.html', '/linked.js']) {
+    const answer = await get(target, 'GET', { 'Accept-Encoding': 'gzip, br' });
+    assert.equal(answer.headers['content-encoding'], undefined, target);
+    assert.equal(answer.headers.vary, undefined, target);
+    assert.ok(!answer.body.toString().includes(kSecret.trim()), 'nothing from outside the site');
+  }
 });
 
 const kBadRequests = [

@@ -36,8 +36,8 @@ windows_test_packages=(wine wine64 unzip g++ libx11-dev xvfb xauth xdotool x11-u
 
 # The browser build (tools/build-web.sh) and its test in headless Chromium (driven by Node.js,
 # which emscripten brings); dpkg-dev unpacks the Debian source packages the browser's libraries
-# are built from.
-web_packages=(emscripten fonttools dpkg-dev chromium)
+# are built from; brotli (and gzip, always there) make the site's compressed copies.
+web_packages=(emscripten fonttools dpkg-dev chromium brotli)
 
 # The Linux arm64 build (tools/build-arm64.sh, tools/package-deb.sh --arch arm64): Debian's cross
 # compilers, qemu-user to run the arm64 programs in the tests, and the arm64 libraries installed
@@ -55,7 +55,7 @@ load_packages=(stress-ng)
 
 # A release (tools/release.sh): the Debian package, the Windows zip and the web site, from a
 # source archive made by git.
-release_packages=(git dpkg-dev file lintian emscripten fonttools)
+release_packages=(git dpkg-dev file lintian emscripten fonttools brotli)
 
 packages=("${play_packages[@]}")
 mode=${1:-play}
