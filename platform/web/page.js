@@ -39,8 +39,10 @@ var puchimeranReleaseChecked = (function () {
       navigator.serviceWorker.addEventListener('message', function (event) {
         if (event.data && event.data.puchimeran === 'others open') playOn();
       });
-      // A release that does not take over within seconds leaves the one in use playing.
-      setTimeout(playOn, 10000);
+      // A release that neither takes over nor answers (a browser too busy, a worker that hangs)
+      // leaves the one in use playing. It answers within seconds (sw.js), so this is a last resort,
+      // long enough that a slow machine's hand-over is never cut short.
+      setTimeout(playOn, 30000);
       waiting.postMessage({ puchimeran: 'take over' });
     });
   }).catch(function () {});

@@ -90,9 +90,10 @@ self.addEventListener('message', (event) => {
     event.source?.postMessage({ puchimeran: 'release', version: kVersion, cache: kCache });
   } else if (data.puchimeran === 'take over') {
     // Only the asking page may be open. The page it replaced in a reload may still be counted for
-    // a moment after it is gone: another page is one still there after five seconds.
+    // a while after it is gone (longer on a busy machine): another page is one still there after
+    // ten seconds.
     event.waitUntil((async () => {
-      for (let tries = 0; tries < 25; ++tries) {
+      for (let tries = 0; tries < 50; ++tries) {
         const pages = await self.clients.matchAll({ includeUncontrolled: true, type: 'window' });
         if (pages.length <= 1) {
           await self.skipWaiting();
