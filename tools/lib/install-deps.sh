@@ -44,7 +44,7 @@ web_packages=(emscripten fonttools dpkg-dev chromium brotli)
 # beside the machine's own (multiarch; the arm64 architecture is added to dpkg below). SDL2_mixer
 # is the one exception: its arm64 development package cannot always be installed beside the
 # machine's own, so the arm64 library comes with the machine's header (see
-# platform/linux/aarch64-linux-gnu.cmake). The package needs dpkg-dev, file and lintian.
+# platform/linux/build.cmake). The package needs dpkg-dev, file and lintian.
 arm64_packages=(crossbuild-essential-arm64 qemu-user-static cmake pkg-config libglm-dev libsdl2-mixer-dev
   fonts-ipafont-gothic dpkg-dev file lintian
   libsdl2-dev:arm64 libsdl2-ttf-dev:arm64 libsdl2-image-dev:arm64 libepoxy-dev:arm64 libfontconfig-dev:arm64
