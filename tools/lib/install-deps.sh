@@ -54,7 +54,7 @@ arm64_packages=(crossbuild-essential-arm64 qemu-user-static cmake pkg-config lib
 load_packages=(stress-ng)
 
 # A release (tools/release.sh): the Debian package, the Windows zip and the web site, from a
-# source archive made by git.
+# source archive made by git. The arm64 package's build installs its own (mode arm64).
 release_packages=(git dpkg-dev file lintian emscripten fonttools brotli)
 
 packages=("${play_packages[@]}")
