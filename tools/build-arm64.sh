@@ -4,7 +4,8 @@
 # unit and backend test programs too. Installs what is missing (as root; tools/lib/install-deps.sh
 # arm64). The programs run on this machine under qemu-user: `ctest` in build-arm64/ runs the tests
 # that way, and tools/lib/arm64-run.sh build-arm64/puchimeran starts the game. The Debian package
-# for arm64 is tools/package-deb.sh --arch arm64.
+# for arm64 is tools/package-deb.sh --arch arm64. Its last line names the game's binary:
+# `made: PATH`.
 set -euo pipefail
 top=$(cd "$(dirname "$0")/.." && pwd)
 tests=OFF
@@ -19,3 +20,4 @@ targets=(puchimeran)
 [ $tests = ON ] && targets+=(unit_tests backend_tests)
 cmake --build "$build" --target "${targets[@]}" -j "${PUCHIMERAN_JOBS:-2}"
 file -b "$build/puchimeran"
+echo "made: $build/puchimeran"

@@ -5,7 +5,8 @@
 # libraries from Debian's sources once (tools/lib/debian-libs.sh), then the game: the project's one
 # CMakeLists.txt configured with emscripten (its browser branch) into build-web/cmake/, whose
 # `site` target puts the site together. The site is also packed as it is served into
-# build-web/puchimeran-<version>-web.zip, the same bytes on every build of the same commit.
+# build-web/puchimeran-<version>-web.zip, the same bytes on every build of the same commit. Its
+# last line names that zip: `made: PATH`.
 set -euo pipefail
 top=$(cd "$(dirname "$0")/.." && pwd)
 out=$top/build-web
@@ -43,3 +44,4 @@ while IFS= read -r file; do
 done < <(find "$site" -type f ! -name '*.gz' ! -name '*.br' | sort)
 printf '  %9d %9d %9d  all\n' "$total" "$total_gz" "$total_br"
 echo "Site packed as served: $out/puchimeran-$version-web.zip ($(du -k "$out/puchimeran-$version-web.zip" | cut -f1) KiB)"
+echo "made: $out/puchimeran-$version-web.zip"

@@ -6,6 +6,7 @@
 # libraries from Debian's sources once (tools/lib/debian-libs.sh keeps them in a cache), then the
 # game with mingw-w64. With --tests it also builds the test programs in the same folder, to be
 # run under Wine by the test suite (`ctest -L windows` in build-test/, see tests/CMakeLists.txt).
+# Its last lines name what it made: `made: PATH` for the zip and for the installer.
 # The zip and the installer are the same bytes on every build of the same commit
 # (tools/lib/source-date.sh, tools/lib/make-zip.py, tools/lib/installer-files.py).
 set -euo pipefail
@@ -64,3 +65,5 @@ LC_ALL=C.UTF-8 makensis -V2 -INPUTCHARSET UTF8 -DVERSION="$version" -DSTAGE="$st
   -DOUTFILE="$setup.partial" "$top/platform/windows/installer.nsi" >/dev/null
 mv "$setup.partial" "$setup"
 echo "$setup: $(du -k "$setup" | cut -f1) KiB"
+echo "made: $zip"
+echo "made: $setup"

@@ -7,7 +7,8 @@
 #   apt-get remove puchimeran                                         removes it again
 # With --arch arm64 it cross-builds the package for Linux arm64 (64-bit ARM) instead, in
 # build-package-arm64/, against Debian's arm64 libraries (installed when missing, as root, by
-# `tools/lib/install-deps.sh arm64`; see platform/linux/aarch64-linux-gnu.cmake).
+# `tools/lib/install-deps.sh arm64`; see platform/linux/build.cmake).
+# Its last line names the package: `made: PATH`.
 # The package is the same bytes on every build of the same commit: file times from
 # tools/lib/source-date.sh, no build folder in the program (see CMakeLists.txt).
 set -euo pipefail
@@ -62,10 +63,13 @@ echo "== packing with CPack (dpkg-shlibdeps works out the dependencies)"
 # The music's file name is UTF-8, and CPack's archive writer reads names through the locale: in a
 # bare environment (no LANG) it cannot even find that file.
 (cd "$build" && LC_ALL=C.UTF-8 cpack -G DEB >/dev/null)
-package=$(ls -t "$build"/puchimeran_*_"$arch".deb | head -n 1)
+version=$(sed -n 's/^CMAKE_PROJECT_VERSION:[A-Z]*=//p' "$build/CMakeCache.txt")
+package=$build/puchimeran_${version}_$arch.deb
+[ -f "$package" ] || { echo "package-deb.sh: CPack made no $package" >&2; exit 1; }
 echo "package: $package ($(du -k "$package" | cut -f1) KiB)"
 dpkg-deb --field "$package" Package Version Architecture Depends Recommends
 
 echo "== lintian"
 lintian --fail-on error --info "$package"
 echo "lintian: no errors"
+echo "made: $package"

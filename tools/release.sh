@@ -1,12 +1,18 @@
 #!/usr/bin/env bash
 # Makes a release of the commit checked out, in dist/:
 #   puchimeran_<version>_amd64.deb         the Debian package (tools/package-deb.sh)
-#   puchimeran_<version>_arm64.deb         the same for 64-bit ARM, where that build is set up
+#   puchimeran_<version>_arm64.deb         the same for 64-bit ARM (tools/package-deb.sh --arch arm64)
 #   puchimeran-<version>-windows-x64.zip   the Windows zip (tools/build-windows.sh)
 #   puchimeran-<version>-windows-x64-setup.exe   the Windows installer (the same script)
 #   puchimeran-<version>-web.zip           the web site as it is served (tools/build-web.sh)
 #   puchimeran-<version>.tar.gz            the sources (git archive)
+#   CONTENTS                               the version, the commit and what was left out, if anything
 #   SHA256SUMS                             the checksums of all of them
+# Each build script ends with a line `made: PATH` for every file it made; those paths are what
+# goes into dist/. A build that names no file of the list fails the release with the file's name.
+# Usage: release.sh [--leave-out arm64|windows|web]...
+#   --leave-out leaves that build's files out (the arm64 package, the Windows zip and installer,
+#   the web site) on a machine that cannot make them; CONTENTS then says what is missing.
 # Everything is built from the source archive itself, unpacked in a fresh folder, with
 # SOURCE_DATE_EPOCH set to the commit's time: building the same commit again, anywhere, gives
 # the same bytes (`sha256sum -c SHA256SUMS` in the new dist/ checks them against a published
@@ -19,6 +25,18 @@ set -euo pipefail
 top=$(cd "$(dirname "$0")/.." && pwd)
 say() { echo "release: $*" >&2; }
 fail() { say "$*"; exit 1; }
+
+declare -A left_out=()
+while [ $# -gt 0 ]; do
+  case "$1" in
+    --leave-out)
+      case "${2:-}" in
+        arm64 | windows | web) left_out[$2]=1; shift 2 ;;
+        *) fail "--leave-out takes arm64, windows or web (not '${2:-}'); nothing was built" ;;
+      esac ;;
+    *) fail "unknown argument '$1' (usage: release.sh [--leave-out arm64|windows|web]...); nothing was built" ;;
+  esac
+done
 
 for tool in git tar gzip sha256sum; do
   command -v "$tool" >/dev/null ||
@@ -69,35 +87,50 @@ git -C "$top" archive --format=tar --prefix="puchimeran-$version/" "$commit" | g
 tar -C "$work" -xzf "$tarball"
 src=$work/puchimeran-$version
 
-# BUILD_NAME SCRIPT [ARGS...]: one build in the unpacked sources; a failure stops the release.
+# BUILD_NAME FILES SCRIPT [ARGS...]: one build in the unpacked sources, which must name each of
+# FILES (space-separated) on a `made: PATH` line; those files are copied into dist/. A failure, or
+# a file of the list it did not make, stops the release.
 build() {
-  local name=$1
-  shift
+  local name=$1 files=$2
+  shift 2
   say "== $name"
-  (cd "$src" && bash "$@") || fail "the $name failed (its messages are above); dist/ is as it was"
+  local log=$work/build.log
+  (cd "$src" && bash "$@") | tee "$log" || fail "the $name failed (its messages are above); dist/ is as it was"
+  local file made
+  for file in $files; do
+    made=$(sed -n 's/^made: //p' "$log" | awk -v f="$file" '{ n = split($0, p, "/") } p[n] == f { print; exit }')
+    case "$made" in "" | /*) ;; *) made=$src/$made ;; esac
+    [ -n "$made" ] && [ -f "$made" ] ||
+      fail "the $name made no $file (no \"made: .../$file\" line naming a file); dist/ is as it was"
+    cp "$made" "$partial/$file"
+  done
 }
-build "Debian package" tools/package-deb.sh
-cp "$src/build-package/puchimeran_${version}_amd64.deb" "$partial/"
-# The 64-bit ARM package, where the packaging script has that build and its cross compiler is set
-# up; otherwise it is left out, and said so.
-if ! grep -q -- '--arch' "$src/tools/package-deb.sh"; then
-  say "arm64 package skipped: tools/package-deb.sh has no --arch"
-elif ! command -v aarch64-linux-gnu-g++ >/dev/null || ! dpkg --print-foreign-architectures | grep -qx arm64; then
-  say "arm64 package skipped: no aarch64-linux-gnu-g++ or no arm64 foreign architecture in dpkg"
-else
-  build "Debian package for arm64" tools/package-deb.sh --arch arm64
-  arm=$(find "$src" -path "$src/dist" -prune -o -name "puchimeran_${version}_arm64.deb" -print | head -1)
-  [ -n "$arm" ] || fail "the arm64 build made no puchimeran_${version}_arm64.deb; dist/ is as it was"
-  cp "$arm" "$partial/"
-fi
-build "Windows zip" tools/build-windows.sh
-cp "$src/build-windows/puchimeran-$version-windows-x64.zip" "$partial/"
-cp "$src/build-windows/puchimeran-$version-windows-x64-setup.exe" "$partial/" ||
-  fail "the Windows build made no installer; dist/ is as it was"
-build "web site" tools/build-web.sh
-cp "$src/build-web/puchimeran-$version-web.zip" "$partial/"
+# The files left out, said in dist/CONTENTS.
+leave_out() {  # NAME WHAT
+  say "$2 left out (--leave-out $1)"
+  echo "left out: $2 (--leave-out $1)" >>"$partial/CONTENTS"
+}
+echo "puchimeran $version from commit $commit" >"$partial/CONTENTS"
 
-(cd "$partial" && LC_ALL=C sha256sum -- puchimeran* >SHA256SUMS)
+build "Debian package" "puchimeran_${version}_amd64.deb" tools/package-deb.sh
+if [ -n "${left_out[arm64]:-}" ]; then
+  leave_out arm64 "puchimeran_${version}_arm64.deb"
+else
+  build "Debian package for arm64" "puchimeran_${version}_arm64.deb" tools/package-deb.sh --arch arm64
+fi
+if [ -n "${left_out[windows]:-}" ]; then
+  leave_out windows "puchimeran-$version-windows-x64.zip, puchimeran-$version-windows-x64-setup.exe"
+else
+  build "Windows zip" "puchimeran-$version-windows-x64.zip puchimeran-$version-windows-x64-setup.exe" \
+    tools/build-windows.sh
+fi
+if [ -n "${left_out[web]:-}" ]; then
+  leave_out web "puchimeran-$version-web.zip"
+else
+  build "web site" "puchimeran-$version-web.zip" tools/build-web.sh
+fi
+
+(cd "$partial" && LC_ALL=C sha256sum -- CONTENTS puchimeran* >SHA256SUMS)
 rm -rf "$dist"
 mv "$partial" "$dist"
 say "== dist/ (puchimeran $version, commit $commit):"

@@ -13,9 +13,9 @@ work=$3
 here=$(cd "$(dirname "$0")" && pwd)
 top=$(cd "$here/../.." && pwd)
 case "$kind" in
-  windows) script=tools/build-windows.sh folder=build-windows ;;
-  web) script=tools/build-web.sh folder=build-web ;;
-  deb) script=tools/package-deb.sh folder=build-package ;;
+  windows) script=tools/build-windows.sh ;;
+  web) script=tools/build-web.sh ;;
+  deb) script=tools/package-deb.sh ;;
   *) echo "usage: test_rebuild.sh windows|web|deb FIRST_BUILD_FILE WORK" >&2; exit 2 ;;
 esac
 [ -f "$first" ] || { echo "FAIL: no first build at $first" >&2; exit 1; }
@@ -39,12 +39,18 @@ echo "== second build of the $kind file in $work/src (umask 027, LC_ALL=$locale,
   export LC_ALL=$locale TZ=JST-9
   nice -n 19 bash "$work/src/$script" >"$work/build.log" 2>&1
 ) || { tail -40 "$work/build.log" >&2; echo "FAIL: the second build failed (log: $work/build.log)" >&2; exit 1; }
-second=$work/src/$folder/${first#"$top/$folder/"}
-[ -f "$second" ] || { echo "FAIL: the second build made no $second" >&2; exit 1; }
+# The second build's file of the same name, as the build names it on its `made: PATH` lines.
+made() {  # NAME
+  sed -n 's/^made: //p' "$work/build.log" | awk -v f="$1" '{ n = split($0, p, "/") } p[n] == f { print; exit }'
+}
+second=$(made "$(basename "$first")")
+[ -n "$second" ] && [ -f "$second" ] ||
+  { echo "FAIL: the second build named no $(basename "$first") (log: $work/build.log)" >&2; exit 1; }
 
 python3 "$here/compare_artifacts.py" "$first" "$second"
 # The Windows build makes the installer beside the zip, from the same files.
 if [ "$kind" = windows ]; then
-  python3 "$here/compare_artifacts.py" "${first%.zip}-setup.exe" "${second%.zip}-setup.exe"
+  setup=$(basename "${first%.zip}-setup.exe")
+  python3 "$here/compare_artifacts.py" "${first%.zip}-setup.exe" "$(made "$setup")"
 fi
 rm -rf "$work"

@@ -44,7 +44,7 @@ web_packages=(emscripten fonttools dpkg-dev chromium brotli)
 # beside the machine's own (multiarch; the arm64 architecture is added to dpkg below). SDL2_mixer
 # is the one exception: its arm64 development package cannot always be installed beside the
 # machine's own, so the arm64 library comes with the machine's header (see
-# platform/linux/aarch64-linux-gnu.cmake). The package needs dpkg-dev, file and lintian.
+# platform/linux/build.cmake). The package needs dpkg-dev, file and lintian.
 arm64_packages=(crossbuild-essential-arm64 qemu-user-static cmake pkg-config libglm-dev libsdl2-mixer-dev
   fonts-ipafont-gothic dpkg-dev file lintian
   libsdl2-dev:arm64 libsdl2-ttf-dev:arm64 libsdl2-image-dev:arm64 libepoxy-dev:arm64 libfontconfig-dev:arm64
@@ -54,7 +54,7 @@ arm64_packages=(crossbuild-essential-arm64 qemu-user-static cmake pkg-config lib
 load_packages=(stress-ng)
 
 # A release (tools/release.sh): the Debian package, the Windows zip and the web site, from a
-# source archive made by git.
+# source archive made by git. The arm64 package's build installs its own (mode arm64).
 release_packages=(git dpkg-dev file lintian emscripten fonttools brotli)
 
 packages=("${play_packages[@]}")
