@@ -9,8 +9,6 @@
 #include "platform/kit.h"
 #include "play/game_state.h"
 
-bool g_zWasHeld{};
-bool g_xWasHeld{};
 
 namespace {
 
