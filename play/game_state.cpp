@@ -1,6 +1,6 @@
 #include "play/game_state.h"
 
-#include "app/frame_loop.h"
+#include "play/rules_input.h"
 
 GameState g_game{};
 

@@ -18,7 +18,7 @@
 #include <tuple>
 #include <vector>
 
-#include "app/clock.h"
+#include "play/clock.h"
 #include "app/command_line.h"
 #include "app/entry_point.h"
 #include "app/frame_loop.h"
@@ -43,6 +43,7 @@
 #include "platform/utf8_path.h"
 #include "play/game_state.h"
 #include "play/player.h"
+#include "play/rules_input.h"
 #include "tests/support/temp_folder.h"
 #include "tests/support/test_support.h"
 
@@ -638,6 +639,7 @@ TEST_F(ReplayGame, ARefusedStartStateChangesNothing) {
     EXPECT_TRUE(playback.Finished()) << c.what;
     std::array<std::uint8_t, kKeyCount> keys{};
     keys[kKeyLeft] = 1;
+    EXPECT_NE(CurrentRulesInput(), &playback) << c.what << ": the player's keys go through";
     playback.KeysRead(keys);
     EXPECT_EQ(keys[kKeyLeft], 1) << c.what << ": the player's keys go through";
     EXPECT_EQ(replay::DigestWorld(), before) << c.what;
@@ -760,10 +762,12 @@ TEST(ReplayRecorder, SaysOnceThatAFolderCannotTakeReplaysAndPlaysOn) {
   {
     replay::ReplayRecorder recorder(file);
     EXPECT_FALSE(recorder.Enabled());
-    std::array<std::uint8_t, kKeyCount> keys{};
-    keys[kKeyC] = 1;
-    recorder.KeysRead(keys);
+    EXPECT_NE(CurrentRulesInput(), &recorder);
+    keySnapshot[kKeyC] = 1;
+    recorder.GameStarting();
+    recorder.KeysRead(keySnapshot);
     recorder.StepsDone();
+    keySnapshot = {};
     EXPECT_EQ(recorder.LastFile(), fs::path());
   }
   const std::string err = testing::internal::GetCapturedStderr();
@@ -836,16 +840,17 @@ TEST(Options, ReadTheCommandLine) {
 
 // ---- The window's replay ------------------------------------------------------------------------
 
-// What happened in a replayed game, seen frame by frame from outside.
-class ReplayEvents final : public FrameObserver {
+// What happened in a replayed game, seen frame by frame from outside: the rules' input behind
+// the replay, which hands it the recorded keys.
+class ReplayEvents final : public FrameObserver, public RulesInput {
  public:
   explicit ReplayEvents(replay::ReplayPlayback& playback) : playback_(playback) {}
   void KeysRead(std::array<std::uint8_t, kKeyCount>& keys) override {
-    playback_.KeysRead(keys);
     swapKeys_ = (keys[kKeyZ] == 1 && !g_zWasHeld) || (keys[kKeyX] == 1 && !g_xWasHeld);
     before_ = {g_mainArmament, g_subArmament, g_mainArmamentStock, g_subArmamentStock};
     scoreBefore_ = g_score;
   }
+  std::int64_t Reading(std::int64_t nowNs) override { return nowNs; }
   void StepsDone() override {
     playback_.StepsDone();
     const std::array<std::int32_t, 4> after = {g_mainArmament, g_subArmament, g_mainArmamentStock,
@@ -875,15 +880,17 @@ TEST(WindowReplay, HoldsPickupsSwapsAClearAllAndAContactPenalty) {
   ClearWorld();
   BuildWorld(WorldModels::kNone);
   replay::ReplayPlayback playback(std::move(data), replay::OnMismatch::kStop);
+  ReplayEvents events(playback);
+  SetRulesInput(&events);
   std::string error;
   ASSERT_TRUE(playback.Begin(&error)) << error;
-  ReplayEvents events(playback);
   while (!playback.Finished()) RunGameFrame(kNoModel, &events);
   EXPECT_EQ(playback.Mismatch(), "");
   EXPECT_GT(events.pickups, 0);
   EXPECT_GT(events.swaps, 0);
   EXPECT_GT(events.clearAlls, 0);
   EXPECT_GT(events.penalties, 0);
+  SetRulesInput(nullptr);
   std::printf("[ window replay ] %d pickups, %d swaps, %d clear-alls, %d contact penalties\n",
               events.pickups, events.swaps, events.clearAlls, events.penalties);
   ClearWorld();
