@@ -1,8 +1,8 @@
 #!/usr/bin/env bash
 # Configures and builds the desktop game and its tests with clang, AddressSanitizer and
 # UndefinedBehaviorSanitizer, and the libFuzzer targets of the model loader and the replay
-# reader, into the folder given (default build-sanitize/). Its tests carry the sanitizers' settings themselves: `ctest` there
-# runs them.
+# reader, into the folder given (default build-sanitize/). Its tests carry the sanitizers'
+# settings themselves: `ctest` there runs them.
 set -euo pipefail
 top=$(cd "$(dirname "$0")/../.." && pwd)
 build=${1:-$top/build-sanitize}
