@@ -20,8 +20,8 @@
 #include "platform/key_codes.h"
 #include "platform/kit.h"
 #include "platform/kit_context.h"
-#include "play/rules_input.h"
 #include "play/game_state.h"
+#include "play/rules_input.h"
 
 namespace {
 

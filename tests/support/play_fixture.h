@@ -16,9 +16,9 @@
 #include "platform/headless_device.h"
 #include "platform/kit.h"
 #include "platform/kit_context.h"
-#include "play/rules_input.h"
 #include "play/game_state.h"
 #include "play/player.h"
+#include "play/rules_input.h"
 #include "tests/support/test_world.h"
 
 namespace play_test {

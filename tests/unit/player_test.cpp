@@ -4,9 +4,9 @@
 #include <initializer_list>
 
 #include "platform/key_codes.h"
-#include "play/rules_input.h"
 #include "play/game_state.h"
 #include "play/player.h"
+#include "play/rules_input.h"
 #include "tests/support/play_fixture.h"
 #include "tests/support/cube_mesh.h"
 
