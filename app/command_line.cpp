@@ -24,9 +24,10 @@ std::filesystem::path GivenPath(const std::string& utf8) {
   return platform::FromLaunchFolder(platform::PathFromUtf8(utf8));
 }
 
-// Two observers of every frame, one inside the other: the first sees the keys first and the
-// finished steps last. (A replay puts its keys in for the recorder to see, and the recorder takes
-// its digest before the replay, at its end, gives the player's generator back.)
+// Two observers of every frame, one inside the other: the first sees the frame start first and
+// the finished steps last. (The recorder takes its digest before the replay, at its end, gives
+// the player's generator back. The keys and readings a replay puts in reach the recorder
+// through the rules' input, where the replay stands in front of it.)
 class ObserverPair final : public FrameObserver {
  public:
   ObserverPair(FrameObserver* first, FrameObserver* second) : first_(first), second_(second) {}
@@ -34,9 +35,9 @@ class ObserverPair final : public FrameObserver {
     first_->LoopStarting();
     second_->LoopStarting();
   }
-  void KeysRead(std::array<std::uint8_t, kKeyCount>& keys) override {
-    first_->KeysRead(keys);
-    second_->KeysRead(keys);
+  void FrameStarting() override {
+    first_->FrameStarting();
+    second_->FrameStarting();
   }
   void StepsDone() override {
     second_->StepsDone();

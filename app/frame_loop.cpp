@@ -2,7 +2,7 @@
 
 #include <limits>
 
-#include "app/clock.h"
+#include "play/clock.h"
 #include "platform/key_codes.h"
 #include "armament/armament_lists.h"
 #include "field/armed_blocks.h"
@@ -13,8 +13,7 @@
 #include "play/game_state.h"
 #include "play/overlay.h"
 #include "play/player.h"
-
-std::array<std::uint8_t, kKeyCount> keySnapshot{};
+#include "play/rules_input.h"
 
 namespace {
 
@@ -82,9 +81,9 @@ void RunGameSteps(ModelHandle playerModel) {
 }  // namespace
 
 void RunGameFrame(ModelHandle playerModel, FrameObserver* observer) {
+  if (observer != nullptr) observer->FrameStarting();
   KitClearScreen();
-  KitReadKeyboard(keySnapshot.data());
-  if (observer != nullptr) observer->KeysRead(keySnapshot);
+  ReadFrameKeys();
   RunGameSteps(playerModel);
   if (observer != nullptr) observer->StepsDone();
 }

@@ -6,18 +6,16 @@
 
 #include "platform/kit_types.h"
 
-// The keyboard as read at the top of the current frame, by scan code; 1 = held.
-extern std::array<std::uint8_t, kKeyCount> keySnapshot;
-
-// Sees every frame of the loop from outside the game: a replay records the keys and the game
-// state, or plays recorded keys in place of the player's.
+// Sees every frame of the loop from outside the game: a replay checks the game state as it
+// goes, a recorder keeps its digests. What the rules read (keys, clock) comes in through
+// RulesInput (play/rules_input.h).
 class FrameObserver {
  public:
   virtual ~FrameObserver() = default;
   // Once, when the world is built and the loop is about to run its first frame.
   virtual void LoopStarting() {}
-  // After the keyboard is read into `keys`, before the game steps; may change the keys.
-  virtual void KeysRead(std::array<std::uint8_t, kKeyCount>& keys) = 0;
+  // At the top of each frame, before the keyboard is read.
+  virtual void FrameStarting() {}
   // After the game steps of the frame.
   virtual void StepsDone() = 0;
   // After StepsDone: the NowNs time before which the frame must not be shown (a replay keeps
@@ -30,7 +28,7 @@ class FrameObserver {
 void RunFrameLoop(ModelHandle playerModel, FrameObserver* observer = nullptr);
 
 // One frame's game work without pacing or showing it: the screen is cleared, the keyboard
-// read (and shown to the observer, if any) and the game steps run and draw.
+// read (through the rules' input, if any) and the game steps run and draw.
 void RunGameFrame(ModelHandle playerModel, FrameObserver* observer);
 
 // Waits until 16,666 microseconds after frameStartNs by the NowNs clock; returns at once when
@@ -39,8 +37,3 @@ void WaitForFrameEnd(std::int64_t frameStartNs);
 
 // Sleeps until the NowNs clock reaches deadlineNs; returns at once when it already has.
 void SleepUntilNs(std::int64_t deadlineNs);
-
-// True when the key's byte in the snapshot is exactly 1.
-inline bool KeyHeld(std::uint8_t scanCode) {
-  return keySnapshot[scanCode] == 1;
-}

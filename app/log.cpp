@@ -3,8 +3,8 @@
 #include <filesystem>
 #include <iostream>
 
-#include "app/clock.h"
-#include "app/decimal_text.h"
+#include "play/clock.h"
+#include "platform/decimal_text.h"
 #include "platform/kit_message.h"
 #include "platform/log_file.h"
 #include "platform/text_encoding.h"

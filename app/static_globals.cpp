@@ -4,7 +4,7 @@
 // everything else.
 #include <cstdint>
 
-#include "app/clock.h"
+#include "play/clock.h"
 #include "app/log.h"
 #include "armament/armament_lists.h"
 #include "field/armed_blocks.h"

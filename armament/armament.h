@@ -14,6 +14,17 @@ struct ShotRecord {
   Vector velocity;  // an armament writes only the components it uses; the rest stay 0
 };
 
+// Hands `field` every member a replay snapshot holds, in its order: all but the model. A new
+// member does not compile until it is placed here.
+template <class Record, class Field>
+void VisitShotRecord(Record& record, Field&& field) {
+  auto& [active, model, position, velocity] = record;
+  (void)model;
+  field(active);
+  field(position);
+  field(velocity);
+}
+
 class s_武装 {
  public:
   virtual ~s_武装() = default;

@@ -12,7 +12,7 @@
 #include <string>
 #include <vector>
 
-#include "app/clock.h"
+#include "play/clock.h"
 #include "app/entry_point.h"
 #include "app/replay/playback.h"
 #include "app/replay/replay_file.h"

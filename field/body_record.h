@@ -16,6 +16,22 @@ struct BodyRecord {
   Vector angularVelocity;  // radians per update (debris, armed blocks)
 };
 
+// Hands `field` every member a replay snapshot holds, in its order: all but the model, which
+// stays with the record it was made for. The structured binding names every member, so a new
+// one does not compile until it is placed here.
+template <class Record, class Field>
+void VisitBodyRecord(Record& record, Field&& field) {
+  auto& [active, hitPoints, model, kind, position, velocity, rotation, angularVelocity] = record;
+  (void)model;
+  field(active);
+  field(hitPoints);
+  field(kind);
+  field(position);
+  field(velocity);
+  field(rotation);
+  field(angularVelocity);
+}
+
 // A record still in play: active with hit points left. Shots hit only these, and the ship
 // touches only these.
 inline bool InPlay(const BodyRecord& record) {

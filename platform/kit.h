@@ -9,6 +9,7 @@
 #include <string_view>
 
 #include "platform/kit_types.h"
+#include "platform/random.h"
 
 // --- Window and screen settings, given before KitInit --------------------------------------------
 int KitSetThreadSafeDevice(int flag);
@@ -71,6 +72,10 @@ ColourF KitColourF(float r, float g, float b, float a);
 
 // Uniform over 0..n inclusive.
 std::int32_t KitRandom(std::int32_t n);
+// The generator's whole state, and putting one back (false, and nothing changes, for a state
+// the generator refuses: the all-zero one). A replay starts from the state it recorded.
+platform::RandomState KitRandomState();
+bool KitRestoreRandomState(const platform::RandomState& state);
 
 // --- Lines, text, colours ------------------------------------------------------------------------
 int KitDrawWorldLine(Vector start, Vector end, Colour colour);

@@ -114,3 +114,11 @@ std::int32_t KitRandom(std::int32_t n) {
   if (n <= 0) return 0;
   return Kit().device->Random(n);
 }
+
+platform::RandomState KitRandomState() {
+  return Kit().device->SaveRandom();
+}
+
+bool KitRestoreRandomState(const platform::RandomState& state) {
+  return Kit().device->RestoreRandom(state);
+}

@@ -1,12 +1,12 @@
 #include "play/game_rules.h"
 
-#include "app/clock.h"
 #include "armament/armament_lists.h"
 #include "field/armed_blocks.h"
 #include "field/blocks.h"
 #include "field/debris.h"
 #include "platform/kit.h"
 #include "play/game_state.h"
+#include "play/rules_input.h"
 
 namespace {
 
@@ -18,6 +18,7 @@ constexpr std::int32_t kLivesAtStart = 3;
 }  // namespace
 
 void StartGame() {
+  AnnounceGameStart();
   g_blocks->Reset();  // the block pool's spawn countdown carries over
   g_debris->Reset();
   g_armedBlocks->Reset();

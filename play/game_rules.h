@@ -8,7 +8,8 @@
 inline constexpr const char* kMusicPath = "data/Glass_harbor_lights_by_NIMBLO☆ROOK.mp3";
 inline constexpr std::int64_t kGameSeconds = 90;
 
-// Resets the pools, the ship, the armament slots and lists and the score, starts the game
+// Tells the rules' input that a game starts (a recorder keeps the state it starts from), then
+// resets the pools, the ship, the armament slots and lists and the score, starts the game
 // clock and restarts the music at volume 64.
 void StartGame();
 // Whole seconds since the game started, truncated toward zero.

@@ -2,8 +2,8 @@
 
 #include <string_view>
 
-#include "app/decimal_text.h"
-#include "app/fixed_text.h"
+#include "platform/decimal_text.h"
+#include "platform/fixed_text.h"
 #include "armament/armament_table.h"
 #include "platform/kit.h"
 #include "play/game_rules.h"

@@ -1,6 +1,5 @@
 #include "play/player.h"
 
-#include "app/frame_loop.h"
 #include "armament/armament_lists.h"
 #include "armament/armament_table.h"
 #include "field/armed_blocks.h"
@@ -8,9 +7,8 @@
 #include "platform/key_codes.h"
 #include "platform/kit.h"
 #include "play/game_state.h"
+#include "play/rules_input.h"
 
-bool g_zWasHeld{};
-bool g_xWasHeld{};
 
 namespace {
 

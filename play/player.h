@@ -5,11 +5,10 @@
 #include <cstdint>
 
 #include "platform/kit_types.h"
+#include "play/game_state.h"
 
-// The Z and X bytes of the last playing frame, so that a swap happens only on a new press. Never
-// reset by a game start.
-extern bool g_zWasHeld;
-extern bool g_xWasHeld;
+// The Z and X presses of the last playing frame (g_zWasHeld, g_xWasHeld) are game state
+// (play/game_state.h).
 
 // One playing frame of the ship: arrow keys move it within its bounds, a new Z or X press swaps
 // the current and the stocked armament.

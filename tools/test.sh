@@ -4,7 +4,7 @@
 # suite builds and tests every other build of the game (see tests/CMakeLists.txt, "The whole
 # suite"): the sanitized desktop build, the Windows zip under Wine, the browser build in headless
 # Chromium, the Linux arm64 build under qemu-user, the Debian packages (this machine's and arm64's)
-# with lintian, and the model loader under libFuzzer. Those builds run as setup tests at the
+# with lintian, and the model loader and the replay reader under libFuzzer. Those builds run as setup tests at the
 # lowest priority beside the window tests, which mostly wait for what they see. ctest's own
 # summary closes the output.
 set -euo pipefail

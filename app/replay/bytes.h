@@ -9,12 +9,17 @@
 #include <span>
 #include <string>
 #include <string_view>
+#include <utility>
 #include <vector>
 
 namespace replay {
 
 class ByteWriter {
  public:
+  ByteWriter() = default;
+  // Writes into `room`, emptied first, keeping what it has reserved.
+  explicit ByteWriter(std::vector<std::uint8_t> room) : bytes_(std::move(room)) { bytes_.clear(); }
+
   void U8(std::uint8_t value) { bytes_.push_back(value); }
   void U16(std::uint16_t value) { Little(value, 2); }
   void U32(std::uint32_t value) { Little(value, 4); }
@@ -109,14 +114,37 @@ class ByteReader {
   bool failed_ = false;
 };
 
-// 64-bit FNV-1a: the digest of a part of the game state.
-inline std::uint64_t Fnv1a64(std::span<const std::uint8_t> bytes) {
-  std::uint64_t hash = 0xCBF29CE484222325u;
-  for (const std::uint8_t byte : bytes) {
-    hash ^= byte;
-    hash *= 0x100000001B3u;
+// 64-bit FNV-1a over the bytes a ByteWriter would have written, taken as they come: the digest
+// of a part of the game state, with nothing stored.
+class Fnv1aWriter {
+ public:
+  void U8(std::uint8_t value) {
+    hash_ ^= value;
+    hash_ *= 0x100000001B3u;
   }
-  return hash;
+  void U32(std::uint32_t value) { Little(value, 4); }
+  void U64(std::uint64_t value) { Little(value, 8); }
+  void I32(std::int32_t value) { U32(static_cast<std::uint32_t>(value)); }
+  void I64(std::int64_t value) { U64(static_cast<std::uint64_t>(value)); }
+  void F32(float value) { U32(std::bit_cast<std::uint32_t>(value)); }
+  void Bytes(std::span<const std::uint8_t> bytes) {
+    for (const std::uint8_t byte : bytes) U8(byte);
+  }
+
+  std::uint64_t Digest() const { return hash_; }
+
+ private:
+  void Little(std::uint64_t value, int count) {
+    for (int i = 0; i < count; ++i) U8(static_cast<std::uint8_t>(value >> (8 * i)));
+  }
+  std::uint64_t hash_ = 0xCBF29CE484222325u;
+};
+
+// 64-bit FNV-1a of a run of bytes.
+inline std::uint64_t Fnv1a64(std::span<const std::uint8_t> bytes) {
+  Fnv1aWriter digest;
+  digest.Bytes(bytes);
+  return digest.Digest();
 }
 
 // CRC-32 (the polynomial of zip and PNG): the replay file's checksum.

@@ -2,10 +2,9 @@
 
 #include <utility>
 
-#include "app/clock.h"
-
-#include "platform/kit_context.h"
+#include "platform/kit.h"
 #include "platform/kit_message.h"
+#include "play/clock.h"
 #include "play/game_state.h"
 #include "app/replay/bytes.h"
 
@@ -32,7 +31,7 @@ ReplayPlayback::~ReplayPlayback() {
 bool ReplayPlayback::Begin(std::string* error) {
   // The player's own generator, given back when the replay ends: the games after it must not
   // all bring the lanes and pickups that follow the recorded game.
-  const platform::RandomState playerRandom = platform::Kit().device->SaveRandom();
+  const platform::RandomState playerRandom = KitRandomState();
   if (!RestoreWorld(replay_.startState, error)) {
     *error = "its start state does not fit this game: " + *error;
     return false;
@@ -40,9 +39,8 @@ bool ReplayPlayback::Begin(std::string* error) {
   highScore_ = g_highScore;
   playerRandom_ = playerRandom;
   begun_ = true;
-  // A recorder already on the clock goes on seeing the readings: the recorded ones.
-  outerTap_ = RulesClockTap();
-  SetRulesClockTap(this);
+  outer_ = CurrentRulesInput();
+  SetRulesInput(this);
   return true;
 }
 
@@ -56,9 +54,15 @@ void ReplayPlayback::LoopStarting() {
 }
 
 void ReplayPlayback::KeysRead(std::array<std::uint8_t, kKeyCount>& keys) {
-  if (!begun_ || finished_) return;  // the player's own keys again
-  frameReading_ = reading_;
-  UnpackKeys(replay_.frames[frame_], keys);
+  if (begun_ && !finished_) {  // else the player's own keys again
+    frameReading_ = reading_;
+    UnpackKeys(replay_.frames[frame_], keys);
+  }
+  if (outer_ != nullptr) outer_->KeysRead(keys);
+}
+
+void ReplayPlayback::GameStarting() {
+  if (outer_ != nullptr) outer_->GameStarting();
 }
 
 void ReplayPlayback::KeepRecordedPace() {
@@ -88,7 +92,7 @@ std::int64_t ReplayPlayback::Reading(std::int64_t nowNs) {
   } else if (!finished_) {
     reading = replay_.readings[reading_++];
   }
-  return outerTap_ != nullptr ? outerTap_->Reading(reading) : reading;
+  return outer_ != nullptr ? outer_->Reading(reading) : reading;
 }
 
 void ReplayPlayback::StepsDone() {
@@ -151,8 +155,8 @@ void ReplayPlayback::Disagree(std::string what) {
 void ReplayPlayback::Stop() {
   finished_ = true;
   g_highScore = highScore_;
-  platform::Kit().device->RestoreRandom(playerRandom_);
-  SetRulesClockTap(outerTap_);
+  KitRestoreRandomState(playerRandom_);
+  if (CurrentRulesInput() == this) SetRulesInput(outer_);
 }
 
 }  // namespace replay

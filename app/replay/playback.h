@@ -8,10 +8,10 @@
 #include <cstdint>
 #include <string>
 
-#include "app/clock.h"
 #include "app/frame_loop.h"
 #include "app/replay/replay_file.h"
 #include "platform/random.h"
+#include "play/rules_input.h"
 
 namespace replay {
 
@@ -19,15 +19,16 @@ namespace replay {
 // it and goes on showing the recorded keys.
 enum class OnMismatch { kStop, kPlayOn };
 
-class ReplayPlayback final : public FrameObserver, public ClockTap {
+class ReplayPlayback final : public FrameObserver, public RulesInput {
  public:
   ReplayPlayback(ReplayData replay, OnMismatch onMismatch);
   ~ReplayPlayback() override;
   ReplayPlayback(const ReplayPlayback&) = delete;
   ReplayPlayback& operator=(const ReplayPlayback&) = delete;
 
-  // Restores the start state and takes over the rules' clock; false with the reason when the
-  // state does not fit this game.
+  // Restores the start state and becomes the rules' input, in front of the one set before (a
+  // recorder goes on seeing the keys, the readings and the game's start: the recorded ones);
+  // false with the reason when the state does not fit this game.
   bool Begin(std::string* error);
 
   // Every frame has been played, or the game ended early, or (kStop) disagreed.
@@ -44,6 +45,7 @@ class ReplayPlayback final : public FrameObserver, public ClockTap {
   void StepsDone() override;
   std::int64_t ShowNotBeforeNs() override { return showNotBeforeNs_; }
   std::int64_t Reading(std::int64_t nowNs) override;
+  void GameStarting() override;
 
  private:
   void Check(std::size_t last);
@@ -63,7 +65,7 @@ class ReplayPlayback final : public FrameObserver, public ClockTap {
   std::int64_t shownFromNs_ = 0;  // when the first frame was ready to be shown, by NowNs
   std::int64_t showNotBeforeNs_ = 0;  // when the current frame may be shown, by NowNs
   platform::RandomState playerRandom_;  // the generator as the replay found it
-  ClockTap* outerTap_ = nullptr;        // the rules' tap before the replay began
+  RulesInput* outer_ = nullptr;         // the rules' input before the replay began
   std::string mismatch_;
   std::int64_t finalScore_ = 0;
   std::uint64_t finalDigest_ = 0;

@@ -76,43 +76,56 @@ ReplayRecorder::ReplayRecorder(std::filesystem::path folder) : folder_(std::move
                          platform::Utf8FromPath(folder_).c_str(), error.c_str());
     return;
   }
-  SetRulesClockTap(this);
+  Reserve();
+  SetRulesInput(this);
 }
 
 ReplayRecorder::ReplayRecorder(InMemory) : inMemory_(true), enabled_(true) {
-  SetRulesClockTap(this);
+  Reserve();
+  SetRulesInput(this);
 }
 
 ReplayRecorder::~ReplayRecorder() {
-  if (enabled_) SetRulesClockTap(nullptr);
+  if (enabled_ && CurrentRulesInput() == this) SetRulesInput(nullptr);
+}
+
+void ReplayRecorder::Reserve() {
+  // Both games kept in memory, the one being recorded and the last finished, trade places at
+  // each game's end, so both get the room.
+  for (ReplayData* game : {&replay_, &lastGame_}) {
+    game->frames.reserve(kFramesReserved);
+    game->readings.reserve(kReadingsReserved);
+    game->checkpoints.reserve(kCheckpointsReserved);
+  }
 }
 
 void ReplayRecorder::Drop() {
   recording_ = false;
+  dropped_ = true;
 }
 
 void ReplayRecorder::Resume() {
-  if (enabled_) SetRulesClockTap(this);
+  dropped_ = false;
+  if (enabled_) SetRulesInput(this);
+}
+
+void ReplayRecorder::GameStarting() {
+  if (!enabled_ || dropped_) return;
+  // Everything the game reads from here on is kept, starting with the state it starts from and
+  // the keys of this frame. The room was made when the recorder started, and the last game's
+  // start state leaves its room to this one's.
+  recording_ = true;
+  replay_.gameVersion = kGameVersion;
+  replay_.recordedAt = 0;
+  SaveWorld(replay_.startState);
+  replay_.frames.clear();
+  replay_.readings.clear();
+  replay_.checkpoints.clear();
+  replay_.finalScore = 0;
+  replay_.frames.push_back(PackKeys(keySnapshot));
 }
 
 void ReplayRecorder::KeysRead(std::array<std::uint8_t, kKeyCount>& keys) {
-  if (!enabled_) return;
-  if (!recording_ && !g_playing && keys[kKeyC] == 1) {
-    // This frame starts a game: everything it will read from here on is kept, starting with
-    // the state it starts from.
-    recording_ = true;
-    replay_.gameVersion = kGameVersion;
-    replay_.recordedAt = 0;
-    replay_.startState = SaveWorld();
-    replay_.frames.clear();
-    replay_.frames.reserve(kFramesReserved);
-    replay_.readings.clear();
-    replay_.readings.reserve(kReadingsReserved);
-    replay_.checkpoints.clear();
-    replay_.checkpoints.reserve(kCheckpointsReserved);
-    replay_.finalScore = 0;
-    DigestWorld();  // its scratch room, made now rather than at the first second's digest
-  }
   if (recording_) replay_.frames.push_back(PackKeys(keys));
 }
 
@@ -152,7 +165,7 @@ void ReplayRecorder::Finish() {
     // Said once: the recorder stops and the game plays on.
     platform::KitMessage("games are no longer recorded: %s", error.c_str());
     enabled_ = false;
-    SetRulesClockTap(nullptr);
+    if (CurrentRulesInput() == this) SetRulesInput(nullptr);
     return;
   }
   lastFile_ = file;

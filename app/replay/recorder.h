@@ -1,7 +1,7 @@
 // Records every finished game into a folder, one replay file each, named by the date, the time
 // and the score (2026-12-16_18-04-33_12345.replay), or keeps the last one in memory (the page,
 // which offers it for download). A game the program leaves unfinished is not kept. Past a game's
-// first frame, recording allocates nothing.
+// first frame, recording allocates nothing: its room is made when the recorder starts.
 #pragma once
 
 #include <array>
@@ -9,17 +9,17 @@
 #include <filesystem>
 #include <string>
 
-#include "app/clock.h"
 #include "app/frame_loop.h"
 #include "app/replay/replay_file.h"
+#include "play/rules_input.h"
 
 namespace replay {
 
-class ReplayRecorder final : public FrameObserver, public ClockTap {
+class ReplayRecorder final : public FrameObserver, public RulesInput {
  public:
   // Creates the folder when it is missing and checks that a file can be written there; when
-  // not, says so once on standard error and records nothing, and the game plays on. Takes the
-  // rules' clock readings while it lives.
+  // not, says so once on standard error and records nothing, and the game plays on. Is the
+  // rules' input while it lives (a replay shown stands in front of it).
   explicit ReplayRecorder(std::filesystem::path folder);
   // Keeps the last finished game in memory (LastGame) instead of writing files.
   struct InMemory {};
@@ -35,22 +35,25 @@ class ReplayRecorder final : public FrameObserver, public ClockTap {
   const ReplayData& LastGame() const { return lastGame_; }
   std::int64_t GamesKept() const { return gamesKept_; }
 
-  // A replay takes over the game: the game under way, if any, is dropped, and the rules' clock
-  // is the replay's until Resume takes it back for the next game.
+  // A replay takes over the game: the game under way, if any, is dropped, and what the replay
+  // hands on (its keys, readings and game start) is not kept until Resume.
   void Drop();
   void Resume();
 
   void KeysRead(std::array<std::uint8_t, kKeyCount>& keys) override;
-  void StepsDone() override;
   std::int64_t Reading(std::int64_t nowNs) override;
+  void GameStarting() override;
+  void StepsDone() override;
 
  private:
+  void Reserve();
   void Finish();
 
   std::filesystem::path folder_;
   bool inMemory_ = false;
   bool enabled_ = false;
   bool recording_ = false;
+  bool dropped_ = false;
   ReplayData replay_;
   std::filesystem::path lastFile_;
   ReplayData lastGame_;

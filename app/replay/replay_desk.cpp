@@ -31,29 +31,23 @@ void ReplayDesk::LoopStarting() {
   loopStarted_ = true;
 }
 
-void ReplayDesk::KeysRead(std::array<std::uint8_t, kKeyCount>& keys) {
-  if (pending_ != nullptr && loopStarted_) {
-    // The replay starts from its own state: the player's game, or the replay shown until now,
-    // goes. A replay whose state does not fit this game is refused, and the player's game goes
-    // on as it was.
-    playback_.reset();
-    playback_ = std::move(pending_);
-    std::string error;
-    if (playback_->Begin(&error)) {
-      recorder_.Drop();
-      ++replaysBegun_;
-    } else {
-      platform::KitMessage("the replay is not shown: %s", error.c_str());
-      ++replaysRefused_;
-      refusal_ = std::move(error);
-      playback_.reset();
-      recorder_.Resume();
-    }
-  }
-  if (playback_ != nullptr) {
-    playback_->KeysRead(keys);
+void ReplayDesk::FrameStarting() {
+  if (pending_ == nullptr || !loopStarted_) return;
+  // The replay starts from its own state: the player's game, or the replay shown until now,
+  // goes. A replay whose state does not fit this game is refused, and the player's game goes
+  // on as it was. A replay shown here is not kept as a game: the recorder stands aside.
+  playback_.reset();
+  playback_ = std::move(pending_);
+  std::string error;
+  if (playback_->Begin(&error)) {
+    recorder_.Drop();
+    ++replaysBegun_;
   } else {
-    recorder_.KeysRead(keys);
+    platform::KitMessage("the replay is not shown: %s", error.c_str());
+    ++replaysRefused_;
+    refusal_ = std::move(error);
+    playback_.reset();
+    recorder_.Resume();
   }
 }
 

@@ -52,7 +52,7 @@ class ReplayDesk final : public FrameObserver {
   std::string LastGameName() const;
 
   void LoopStarting() override;
-  void KeysRead(std::array<std::uint8_t, kKeyCount>& keys) override;
+  void FrameStarting() override;
   void StepsDone() override;
   std::int64_t ShowNotBeforeNs() override { return showNotBeforeNs_; }
 

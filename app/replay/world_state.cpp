@@ -1,6 +1,7 @@
 #include "app/replay/world_state.h"
 
-#include <cstring>
+#include <type_traits>
+#include <utility>
 
 #include "armament/armament_lists.h"
 #include "armament/armament_table.h"
@@ -8,29 +9,12 @@
 #include "field/blocks.h"
 #include "field/debris.h"
 #include "platform/kit.h"
-#include "platform/kit_context.h"
 #include "play/game_state.h"
-#include "play/player.h"
 #include "app/replay/bytes.h"
 
 namespace replay {
 
 namespace {
-
-
-void WriteVector(ByteWriter& out, const Vector& v) {
-  out.F32(v.x);
-  out.F32(v.y);
-  out.F32(v.z);
-}
-
-Vector ReadVector(ByteReader& in) {
-  Vector v;
-  v.x = in.F32();
-  v.y = in.F32();
-  v.z = in.F32();
-  return v;
-}
 
 // Bounds that keep a damaged or hostile snapshot from driving the rules' integer arithmetic past
 // its range: hit points lose damage, countdowns count down, the score grows and shrinks, the
@@ -53,43 +37,8 @@ bool KindFits(std::int32_t kind) {
   return kind == -1 || kind == kClearAllKind || FactsOfKind(kind) != nullptr;
 }
 
-void WriteRecord(ByteWriter& out, const BodyRecord& r) {
-  out.U8(r.active ? 1 : 0);
-  out.I32(r.hitPoints);
-  out.I32(r.kind);
-  WriteVector(out, r.position);
-  WriteVector(out, r.velocity);
-  WriteVector(out, r.rotation);
-  WriteVector(out, r.angularVelocity);
-}
-
-void ReadRecord(ByteReader& in, BodyRecord& r) {
-  r.active = in.U8() != 0;
-  r.hitPoints = in.I32();
-  r.kind = in.I32();
-  r.position = ReadVector(in);
-  r.velocity = ReadVector(in);
-  r.rotation = ReadVector(in);
-  r.angularVelocity = ReadVector(in);
-}
-
-void WriteRecord(ByteWriter& out, const ShotRecord& r) {
-  out.U8(r.active ? 1 : 0);
-  WriteVector(out, r.position);
-  WriteVector(out, r.velocity);
-}
-
-void ReadRecord(ByteReader& in, ShotRecord& r) {
-  r.active = in.U8() != 0;
-  r.position = ReadVector(in);
-  r.velocity = ReadVector(in);
-}
-
-// A spawn or fire countdown read back; false with the reason when no game reaches it.
-bool ReadCountdown(std::int32_t countdown, const char* name, std::string* error) {
-  if (CountdownFits(countdown)) return true;
-  *error = std::string("the ") + name + " countdown holds a value no game reaches";
-  return false;
+bool IndexFits(std::int32_t index, const ArmamentList& list) {
+  return index >= 0 && static_cast<std::size_t>(index) < list.size();
 }
 
 bool RecordFits(const BodyRecord& r) {
@@ -99,241 +48,232 @@ bool RecordFits(const ShotRecord&) {
   return true;
 }
 
-// A pool: its record count, then either every record (for digests) or runs of identical records
-// (for snapshots), each run as its length and one record.
-template <class Record>
-void WritePool(ByteWriter& out, const std::vector<Record>& records, bool runs) {
-  out.U32(static_cast<std::uint32_t>(records.size()));
-  if (!runs) {
-    for (const Record& record : records) WriteRecord(out, record);
-    return;
-  }
-  ByteWriter current;
-  ByteWriter next;
-  std::size_t i = 0;
-  while (i < records.size()) {
-    current.Clear();
-    WriteRecord(current, records[i]);
-    std::size_t length = 1;
-    for (; i + length < records.size(); ++length) {
-      next.Clear();
-      WriteRecord(next, records[i + length]);
-      if (next.Data() != current.Data()) break;
-    }
-    out.Varint(length);
-    out.Bytes(current.Data());
-    i += length;
+// The members of a pool's record that a snapshot holds, whichever pool it is.
+template <class Record, class Field>
+void VisitRecord(Record& record, Field&& field) {
+  if constexpr (std::is_same_v<std::remove_const_t<Record>, BodyRecord>) {
+    VisitBodyRecord(record, field);
+  } else {
+    VisitShotRecord(record, field);
   }
 }
 
-template <class Record>
-bool ReadPool(ByteReader& in, std::vector<Record>& records, const char* name, bool apply,
-              std::string* error) {
-  const std::uint32_t count = in.U32();
-  if (in.Failed() || count != records.size()) {
-    *error = std::string("the ") + name + " pool has another size";
-    return false;
+// Each kind of field as bytes: flags as one byte, numbers little-endian, floats as their bit
+// patterns, vectors as x, y, z. `Out` is a ByteWriter or an Fnv1aWriter.
+template <class Out>
+struct FieldWriter {
+  Out& out;
+  void operator()(bool value) const { out.U8(value ? 1 : 0); }
+  void operator()(std::int32_t value) const { out.I32(value); }
+  void operator()(std::int64_t value) const { out.I64(value); }
+  void operator()(float value) const { out.F32(value); }
+  void operator()(const Vector& v) const {
+    out.F32(v.x);
+    out.F32(v.y);
+    out.F32(v.z);
   }
-  std::size_t i = 0;
-  while (i < records.size()) {
-    const std::uint64_t length = in.Varint();
-    if (in.Failed() || length == 0 || length > records.size() - i) {
-      *error = std::string("the ") + name + " records are damaged";
-      return false;
-    }
-    Record record = records[i];
-    ReadRecord(in, record);
-    if (!RecordFits(record)) {
-      *error = std::string("the ") + name + " records hold values no game reaches";
-      return false;
-    }
-    if (!apply) {
-      i += length;
-      continue;
-    }
-    for (std::uint64_t k = 0; k < length; ++k, ++i) {
-      const ModelHandle model = records[i].model;
-      records[i] = record;
-      records[i].model = model;
-      KitSetModelVisible(model, record.active ? 1 : 0);
-    }
-  }
-  if (in.Failed()) {
-    *error = std::string("the ") + name + " records are cut short";
-    return false;
-  }
-  return true;
-}
+};
 
-void WriteArmaments(ByteWriter& out, const ArmamentList& list, bool runs) {
-  out.U32(static_cast<std::uint32_t>(list.size()));
+struct FieldReader {
+  ByteReader& in;
+  void operator()(bool& value) const { value = in.U8() != 0; }
+  void operator()(std::int32_t& value) const { value = in.I32(); }
+  void operator()(std::int64_t& value) const { value = in.I64(); }
+  void operator()(float& value) const { value = in.F32(); }
+  void operator()(Vector& v) const {
+    v.x = in.F32();
+    v.y = in.F32();
+    v.z = in.F32();
+  }
+};
+
+// The whole state part by part, in the order of a snapshot, handed to an operation that writes
+// (WorldWriter) or reads (WorldReader) it. Every part is a sequence of: the game-state globals,
+// countdowns, counts and pools of records, and the generator.
+template <class Op>
+bool VisitArmaments(Op& op, const ArmamentList& list, const char* name) {
+  if (!op.Count(list.size(), name)) return false;
   for (const auto& armament : list) {
-    out.I32(armament->fireCountdown);
-    static const std::vector<ShotRecord> kNoShots;
-    const std::vector<ShotRecord>* shots = armament->ShotPool();
-    WritePool(out, shots != nullptr ? *shots : kNoShots, runs);
-  }
-}
-
-bool ReadArmaments(ByteReader& in, const ArmamentList& list, const char* name, bool apply,
-                   std::string* error) {
-  if (in.U32() != list.size()) {
-    *error = std::string("the ") + name + " list has another size";
-    return false;
-  }
-  for (const auto& armament : list) {
-    const std::int32_t countdown = in.I32();
-    if (!ReadCountdown(countdown, name, error)) return false;
-    if (apply) armament->fireCountdown = countdown;
     std::vector<ShotRecord> none;
     std::vector<ShotRecord>* shots = armament->ShotPool();
-    if (!ReadPool(in, shots != nullptr ? *shots : none, name, apply, error)) return false;
-  }
-  return true;
-}
-
-void WriteGame(ByteWriter& out) {
-  out.U8(g_playing ? 1 : 0);
-  out.I64(g_gameStartNs);
-  out.I64(g_score);
-  WriteVector(out, g_playerBase);
-  out.F32(g_playerOffsetX);
-  out.F32(g_playerOffsetZ);
-  out.I32(g_mainArmament);
-  out.I32(g_mainArmamentStock);
-  out.I32(g_subArmament);
-  out.I32(g_subArmamentStock);
-  out.I32(g_clearAllTaken);
-  out.I32(g_lives);
-  out.U8(g_zWasHeld ? 1 : 0);
-  out.U8(g_xWasHeld ? 1 : 0);
-}
-
-bool IndexFits(std::int32_t index, const ArmamentList& list) {
-  return index >= 0 && static_cast<std::size_t>(index) < list.size();
-}
-
-bool ReadGame(ByteReader& in, bool apply, std::string* error) {
-  const bool playing = in.U8() != 0;
-  const std::int64_t startNs = in.I64();
-  const std::int64_t score = in.I64();
-  const Vector base = ReadVector(in);
-  const float offsetX = in.F32();
-  const float offsetZ = in.F32();
-  const std::int32_t main = in.I32();
-  const std::int32_t mainStock = in.I32();
-  const std::int32_t sub = in.I32();
-  const std::int32_t subStock = in.I32();
-  const std::int32_t clearAll = in.I32();
-  const std::int32_t lives = in.I32();
-  const bool zHeld = in.U8() != 0;
-  const bool xHeld = in.U8() != 0;
-  // The armament indexes pick list members: one outside its list would end the game with an
-  // exception at the first frame.
-  if (in.Failed() || !IndexFits(main, g_mainArmaments) || !IndexFits(mainStock, g_mainArmaments) ||
-      !IndexFits(sub, g_subArmaments) || !IndexFits(subStock, g_subArmaments) ||
-      !Within(startNs, 0, kLatestReplayReading) || !Within(score, -kScoreLimit, kScoreLimit) ||
-      !Within(clearAll, 0, 1)) {
-    *error = "the game state is damaged";
-    return false;
-  }
-  if (!apply) return true;
-  g_playing = playing;
-  g_gameStartNs = startNs;
-  g_score = score;
-  g_playerBase = base;
-  g_playerOffsetX = offsetX;
-  g_playerOffsetZ = offsetZ;
-  g_mainArmament = main;
-  g_mainArmamentStock = mainStock;
-  g_subArmament = sub;
-  g_subArmamentStock = subStock;
-  g_clearAllTaken = clearAll;
-  g_lives = lives;
-  g_zWasHeld = zHeld;
-  g_xWasHeld = xHeld;
-  return true;
-}
-
-void WriteRandom(ByteWriter& out) {
-  for (const std::uint64_t word : platform::Kit().device->SaveRandom().words) out.U64(word);
-}
-
-void WritePart(ByteWriter& out, Part part, bool runs) {
-  switch (part) {
-    case Part::kGame:
-      WriteGame(out);
-      break;
-    case Part::kBlocks:
-      out.I32(g_blocks->spawnCountdown);
-      WritePool(out, g_blocks->records, runs);
-      break;
-    case Part::kDebris:
-      WritePool(out, g_debris->records, runs);
-      break;
-    case Part::kArmedBlocks:
-      out.I32(g_armedBlocks->spawnCountdown);
-      WritePool(out, g_armedBlocks->records, runs);
-      break;
-    case Part::kMainArmaments:
-      WriteArmaments(out, g_mainArmaments, runs);
-      break;
-    case Part::kSubArmaments:
-      WriteArmaments(out, g_subArmaments, runs);
-      break;
-    case Part::kRandom:
-      WriteRandom(out);
-      break;
-  }
-}
-
-// A spawn countdown, put in place only when it fits.
-bool ReadSpawnCountdown(ByteReader& in, std::int32_t& countdown, const char* name, bool apply,
-                        std::string* error) {
-  const std::int32_t value = in.I32();
-  if (!ReadCountdown(value, name, error)) return false;
-  if (apply) countdown = value;
-  return true;
-}
-
-// One part of a saved state: only checked when `apply` is false, checked and put in place when
-// it is true.
-bool ReadPart(ByteReader& in, Part part, bool apply, std::string* error) {
-  switch (part) {
-    case Part::kGame:
-      return ReadGame(in, apply, error);
-    case Part::kBlocks:
-      return ReadSpawnCountdown(in, g_blocks->spawnCountdown, "block spawn", apply, error) &&
-             ReadPool(in, g_blocks->records, "block", apply, error);
-    case Part::kDebris:
-      return ReadPool(in, g_debris->records, "debris", apply, error);
-    case Part::kArmedBlocks:
-      return ReadSpawnCountdown(in, g_armedBlocks->spawnCountdown, "armed block spawn", apply,
-                                error) &&
-             ReadPool(in, g_armedBlocks->records, "armed block", apply, error);
-    case Part::kMainArmaments:
-      return ReadArmaments(in, g_mainArmaments, "main armament", apply, error);
-    case Part::kSubArmaments:
-      return ReadArmaments(in, g_subArmaments, "sub armament", apply, error);
-    case Part::kRandom: {
-      platform::RandomState state;
-      for (std::uint64_t& word : state.words) word = in.U64();
-      const bool fits = !in.Failed() && platform::UniformRandom::Accepts(state);
-      if (!fits || (apply && !platform::Kit().device->RestoreRandom(state))) {
-        *error = "the random generator's state is damaged";
-        return false;
-      }
-      return true;
+    if (!op.Countdown(armament->fireCountdown, name) ||
+        !op.Pool(shots != nullptr ? *shots : none, name)) {
+      return false;
     }
+  }
+  return true;
+}
+
+template <class Op>
+bool VisitPart(Op& op, Part part) {
+  switch (part) {
+    case Part::kGame:
+      return op.Game();
+    case Part::kBlocks:
+      return op.Countdown(g_blocks->spawnCountdown, "block spawn") &&
+             op.Pool(g_blocks->records, "block");
+    case Part::kDebris:
+      return op.Pool(g_debris->records, "debris");
+    case Part::kArmedBlocks:
+      return op.Countdown(g_armedBlocks->spawnCountdown, "armed block spawn") &&
+             op.Pool(g_armedBlocks->records, "armed block");
+    case Part::kMainArmaments:
+      return VisitArmaments(op, g_mainArmaments, "main armament");
+    case Part::kSubArmaments:
+      return VisitArmaments(op, g_subArmaments, "sub armament");
+    case Part::kRandom:
+      return op.Random();
   }
   return false;
 }
 
+// Writes the state as it is. A pool is its record count, then either every record (a digest,
+// into an Fnv1aWriter) or runs of identical records (a snapshot, into a ByteWriter), each run as
+// its length and one record.
+template <class Out>
+class WorldWriter {
+ public:
+  explicit WorldWriter(Out& out) : out_(out) {}
+
+  bool Game() {
+    VisitGameState(std::as_const(g_game), FieldWriter<Out>{out_});
+    return true;
+  }
+  bool Countdown(std::int32_t countdown, const char*) {
+    out_.I32(countdown);
+    return true;
+  }
+  bool Count(std::size_t count, const char*) {
+    out_.U32(static_cast<std::uint32_t>(count));
+    return true;
+  }
+  template <class Record>
+  bool Pool(const std::vector<Record>& records, const char*) {
+    out_.U32(static_cast<std::uint32_t>(records.size()));
+    if constexpr (!std::is_same_v<Out, ByteWriter>) {
+      for (const Record& record : records) VisitRecord(record, FieldWriter<Out>{out_});
+    } else {
+      std::size_t i = 0;
+      while (i < records.size()) {
+        current_.Clear();
+        VisitRecord(records[i], FieldWriter<ByteWriter>{current_});
+        std::size_t length = 1;
+        for (; i + length < records.size(); ++length) {
+          next_.Clear();
+          VisitRecord(records[i + length], FieldWriter<ByteWriter>{next_});
+          if (next_.Data() != current_.Data()) break;
+        }
+        out_.Varint(length);
+        out_.Bytes(current_.Data());
+        i += length;
+      }
+    }
+    return true;
+  }
+  bool Random() {
+    for (const std::uint64_t word : KitRandomState().words) out_.U64(word);
+    return true;
+  }
+
+ private:
+  Out& out_;
+  ByteWriter current_;  // the record a run repeats, and the one after it
+  ByteWriter next_;
+};
+
+// Reads a snapshot: only checks it when `apply` is false, checks it and puts it in place when
+// true. False with the reason at the first part that does not fit.
+class WorldReader {
+ public:
+  WorldReader(ByteReader& in, bool apply, std::string* error)
+      : in_(in), apply_(apply), error_(error) {}
+
+  bool Game() {
+    GameState read = g_game;  // the high score, which a snapshot leaves out, stays as it is
+    VisitGameState(read, FieldReader{in_});
+    // The armament indexes pick list members: one outside its list would end the game with an
+    // exception at the first frame.
+    if (in_.Failed() || !IndexFits(read.mainArmament, g_mainArmaments) ||
+        !IndexFits(read.mainArmamentStock, g_mainArmaments) ||
+        !IndexFits(read.subArmament, g_subArmaments) ||
+        !IndexFits(read.subArmamentStock, g_subArmaments) ||
+        !Within(read.gameStartNs, 0, kLatestReplayReading) ||
+        !Within(read.score, -kScoreLimit, kScoreLimit) || !Within(read.clearAllTaken, 0, 1)) {
+      return Refuse("the game state is damaged");
+    }
+    if (apply_) g_game = read;
+    return true;
+  }
+  // A spawn or fire countdown, put in place only when some game reaches it.
+  bool Countdown(std::int32_t& countdown, const char* name) {
+    const std::int32_t value = in_.I32();
+    if (!CountdownFits(value)) {
+      return Refuse(std::string("the ") + name + " countdown holds a value no game reaches");
+    }
+    if (apply_) countdown = value;
+    return true;
+  }
+  bool Count(std::size_t count, const char* name) {
+    if (in_.U32() != count) return Refuse(std::string("the ") + name + " list has another size");
+    return true;
+  }
+  template <class Record>
+  bool Pool(std::vector<Record>& records, const char* name) {
+    const std::uint32_t count = in_.U32();
+    if (in_.Failed() || count != records.size()) {
+      return Refuse(std::string("the ") + name + " pool has another size");
+    }
+    std::size_t i = 0;
+    while (i < records.size()) {
+      const std::uint64_t length = in_.Varint();
+      if (in_.Failed() || length == 0 || length > records.size() - i) {
+        return Refuse(std::string("the ") + name + " records are damaged");
+      }
+      Record record = records[i];
+      VisitRecord(record, FieldReader{in_});
+      if (!RecordFits(record)) {
+        return Refuse(std::string("the ") + name + " records hold values no game reaches");
+      }
+      if (!apply_) {
+        i += length;
+        continue;
+      }
+      for (std::uint64_t k = 0; k < length; ++k, ++i) {
+        const ModelHandle model = records[i].model;
+        records[i] = record;
+        records[i].model = model;
+        KitSetModelVisible(model, record.active ? 1 : 0);
+      }
+    }
+    if (in_.Failed()) return Refuse(std::string("the ") + name + " records are cut short");
+    return true;
+  }
+  bool Random() {
+    platform::RandomState state;
+    for (std::uint64_t& word : state.words) word = in_.U64();
+    const bool fits = !in_.Failed() && platform::UniformRandom::Accepts(state);
+    if (!fits || (apply_ && !KitRestoreRandomState(state))) {
+      return Refuse("the random generator's state is damaged");
+    }
+    return true;
+  }
+
+ private:
+  bool Refuse(std::string reason) {
+    *error_ = std::move(reason);
+    return false;
+  }
+  ByteReader& in_;
+  bool apply_;
+  std::string* error_;
+};
+
 // Reads every part; false with the reason at the first that does not fit.
 bool ReadWorld(std::span<const std::uint8_t> bytes, bool apply, std::string* error) {
   ByteReader in(bytes);
+  WorldReader reader(in, apply, error);
   for (int i = 0; i < kPartCount; ++i) {
-    if (!ReadPart(in, static_cast<Part>(i), apply, error)) return false;
+    if (!VisitPart(reader, static_cast<Part>(i))) return false;
   }
   if (in.Left() != 0) {
     *error = "the saved state has bytes left over";
@@ -366,27 +306,32 @@ const char* PartName(Part part) {
 
 PartDigests DigestWorld() {
   PartDigests digests{};
-  // Kept from one digest to the next: a game being recorded takes one every second, and past the
-  // first its bytes fit in what the one before left.
-  static ByteWriter out;
   for (int i = 0; i < kPartCount; ++i) {
-    out.Clear();
-    WritePart(out, static_cast<Part>(i), false);
-    digests[static_cast<std::size_t>(i)] = Fnv1a64(out.Data());
+    Fnv1aWriter digest;
+    WorldWriter<Fnv1aWriter> writer(digest);
+    VisitPart(writer, static_cast<Part>(i));
+    digests[static_cast<std::size_t>(i)] = digest.Digest();
   }
   return digests;
 }
 
 std::uint64_t CombinedDigest(const PartDigests& parts) {
-  ByteWriter out;
-  for (const std::uint64_t digest : parts) out.U64(digest);
-  return Fnv1a64(out.Data());
+  Fnv1aWriter digest;
+  for (const std::uint64_t part : parts) digest.U64(part);
+  return digest.Digest();
+}
+
+void SaveWorld(std::vector<std::uint8_t>& bytes) {
+  ByteWriter out(std::move(bytes));
+  WorldWriter<ByteWriter> writer(out);
+  for (int i = 0; i < kPartCount; ++i) VisitPart(writer, static_cast<Part>(i));
+  bytes = out.Take();
 }
 
 std::vector<std::uint8_t> SaveWorld() {
-  ByteWriter out;
-  for (int i = 0; i < kPartCount; ++i) WritePart(out, static_cast<Part>(i), true);
-  return out.Take();
+  std::vector<std::uint8_t> bytes;
+  SaveWorld(bytes);
+  return bytes;
 }
 
 bool RestoreWorld(std::span<const std::uint8_t> bytes, std::string* error) {

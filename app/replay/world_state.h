@@ -37,6 +37,9 @@ std::uint64_t CombinedDigest(const PartDigests& parts);
 
 // The current state, with runs of identical records stored once (most debris records are alike).
 std::vector<std::uint8_t> SaveWorld();
+// The same into `bytes`, whose reserved room it keeps: at a game's start, a recorder that made
+// room for it beforehand adds nothing to the heap.
+void SaveWorld(std::vector<std::uint8_t>& bytes);
 // Puts a saved state back: the records, their models shown or hidden as they are in play or
 // free, and the generator. False with the reason when the bytes are not a state of this game's
 // pools; nothing is changed then.

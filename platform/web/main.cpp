@@ -45,11 +45,11 @@ class PageReplays final : public FrameObserver {
  public:
   void LoopStarting() override { desk_.LoopStarting(); }
 
-  void KeysRead(std::array<std::uint8_t, kKeyCount>& keys) override {
+  void FrameStarting() override {
     if (EM_ASM_INT({ return Module['replayHandedIn'] ? Module['replayHandedIn']() : 0; }) != 0) {
       TakeReplay();
     }
-    desk_.KeysRead(keys);
+    desk_.FrameStarting();
     if (desk_.ReplaysRefused() != refused_) {
       refused_ = desk_.ReplaysRefused();
       Tell("refused", desk_.Refusal());

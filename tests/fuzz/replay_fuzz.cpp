@@ -21,6 +21,7 @@
 #include "platform/kit.h"
 #include "platform/kit_context.h"
 #include "play/game_state.h"
+#include "play/rules_input.h"
 
 namespace {
 

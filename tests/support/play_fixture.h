@@ -18,6 +18,7 @@
 #include "platform/kit_context.h"
 #include "play/game_state.h"
 #include "play/player.h"
+#include "play/rules_input.h"
 #include "tests/support/test_world.h"
 
 namespace play_test {

@@ -6,7 +6,8 @@
 #include <string>
 #include <vector>
 
-#include "app/clock.h"
+#include "play/clock.h"
+#include "play/rules_input.h"
 #include "app/frame_loop.h"
 #include "tests/support/armament_fixture.h"
 #include "tests/support/field_fixture.h"

@@ -7,7 +7,7 @@
 #include <string>
 #include <vector>
 
-#include "app/clock.h"
+#include "play/clock.h"
 #include "platform/key_codes.h"
 #include "platform/utf8_path.h"
 #include "play/game_rules.h"

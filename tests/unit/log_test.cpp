@@ -6,7 +6,7 @@
 #include <iterator>
 #include <limits>
 
-#include "app/decimal_text.h"
+#include "platform/decimal_text.h"
 #include "app/log.h"
 #include "app/messages.h"
 #include "platform/text_encoding.h"

@@ -6,6 +6,7 @@
 #include "platform/key_codes.h"
 #include "play/game_state.h"
 #include "play/player.h"
+#include "play/rules_input.h"
 #include "tests/support/play_fixture.h"
 #include "tests/support/cube_mesh.h"
 

@@ -13,10 +13,12 @@
 #include <cstdio>
 #include <random>
 #include <sstream>
+#include <stdexcept>
 #include <string>
+#include <tuple>
 #include <vector>
 
-#include "app/clock.h"
+#include "play/clock.h"
 #include "app/command_line.h"
 #include "app/entry_point.h"
 #include "app/frame_loop.h"
@@ -27,9 +29,11 @@
 #include "app/replay/replay_file.h"
 #include "app/replay/verify.h"
 #include "app/replay/world_state.h"
+#include "armament/armament.h"
 #include "armament/armament_lists.h"
 #include "field/armed_blocks.h"
 #include "field/blocks.h"
+#include "field/body_record.h"
 #include "field/debris.h"
 #include "platform/headless_device.h"
 #include "platform/key_codes.h"
@@ -39,6 +43,7 @@
 #include "platform/utf8_path.h"
 #include "play/game_state.h"
 #include "play/player.h"
+#include "play/rules_input.h"
 #include "tests/support/temp_folder.h"
 #include "tests/support/test_support.h"
 
@@ -434,6 +439,167 @@ platform::HeadlessDevice& BuildHeadlessWorld() {
   return device;
 }
 
+// Changes one member of the state: the `target`-th number the visit passes (a vector counts as
+// three), so every value a snapshot holds can be changed alone.
+struct ChangeOne {
+  int target;
+  int at = 0;
+  bool Next() { return at++ == target; }
+  void operator()(bool& v) {
+    if (Next()) v = !v;
+  }
+  void operator()(std::int32_t& v) {
+    if (Next()) v += 1;
+  }
+  void operator()(std::int64_t& v) {
+    if (Next()) v += 1;
+  }
+  void operator()(float& v) {
+    if (Next()) v += 0.5f;
+  }
+  void operator()(Vector& v) {
+    (*this)(v.x);
+    (*this)(v.y);
+    (*this)(v.z);
+  }
+};
+
+// The members a snapshot holds, named here apart from the game's own visits, so that a visit that
+// leaves one out is caught: all but the high score and the records' models. A member added to
+// one of these types stops the build here until it is named.
+auto SnapshotMembers(GameState& s) {
+  auto& [playing, gameStartNs, score, highScore, playerBase, playerOffsetX, playerOffsetZ,
+         mainArmament, mainArmamentStock, subArmament, subArmamentStock, clearAllTaken, lives,
+         zWasHeld, xWasHeld] = s;
+  return std::tie(playing, gameStartNs, score, playerBase, playerOffsetX, playerOffsetZ,
+                  mainArmament, mainArmamentStock, subArmament, subArmamentStock, clearAllTaken,
+                  lives, zWasHeld, xWasHeld);
+}
+auto SnapshotMembers(BodyRecord& r) {
+  auto& [active, hitPoints, model, kind, position, velocity, rotation, angularVelocity] = r;
+  return std::tie(active, hitPoints, kind, position, velocity, rotation, angularVelocity);
+}
+auto SnapshotMembers(ShotRecord& r) {
+  auto& [active, model, position, velocity] = r;
+  return std::tie(active, position, velocity);
+}
+
+// Changes the n-th value of `object`'s snapshot members; false when it has fewer.
+template <class Object>
+std::function<bool(int)> ChangeMember(Object& object) {
+  return [&object](int n) {
+    ChangeOne change{n};
+    std::apply([&change](auto&... member) { (change(member), ...); }, SnapshotMembers(object));
+    return change.at > n;
+  };
+}
+
+// Every value the snapshot holds, changed alone, changes the snapshot and the digest of its own
+// part (and of no other), a snapshot taken with it puts it back, and one taken before takes it
+// away again: the writer, the reader and the digest all see it. The high score is the one
+// member left out: a replay does not change it.
+TEST(WorldState, SeesEveryMemberOfTheStateAndEveryRecord) {
+  BuildHeadlessWorld();
+  const auto shots = [](const ArmamentList& list) -> ShotRecord& {
+    for (const auto& armament : list) {
+      if (armament->ShotPool() != nullptr) return armament->ShotPool()->back();
+    }
+    throw std::logic_error("no armament with shots");
+  };
+  struct Case {
+    const char* what;
+    replay::Part part;
+    // Changes the n-th value of the member or record; false when it has fewer.
+    std::function<bool(int)> change;
+  };
+  const auto one = [](std::int32_t& value) {
+    return [&value](int n) {
+      if (n == 0) value += 1;
+      return n == 0;
+    };
+  };
+  // Records of a kind that hands over an armament, so that a changed kind is still one.
+  for (BodyRecord* record : {&g_blocks->records[9], &g_debris->records[15'999],
+                             &g_armedBlocks->records[4]}) {
+    record->kind = 1;
+  }
+  const Case cases[] = {
+      {"the game state", replay::Part::kGame, ChangeMember(g_game)},
+      {"a block", replay::Part::kBlocks, ChangeMember(g_blocks->records[9])},
+      {"the block spawn countdown", replay::Part::kBlocks, one(g_blocks->spawnCountdown)},
+      {"a debris piece", replay::Part::kDebris, ChangeMember(g_debris->records[15'999])},
+      {"an armed block", replay::Part::kArmedBlocks, ChangeMember(g_armedBlocks->records[4])},
+      {"the armed block spawn countdown", replay::Part::kArmedBlocks,
+       one(g_armedBlocks->spawnCountdown)},
+      {"a main shot", replay::Part::kMainArmaments, ChangeMember(shots(g_mainArmaments))},
+      {"a main fire countdown", replay::Part::kMainArmaments,
+       one(g_mainArmaments.back()->fireCountdown)},
+      {"a sub shot", replay::Part::kSubArmaments, ChangeMember(shots(g_subArmaments))},
+      {"a sub fire countdown", replay::Part::kSubArmaments,
+       one(g_subArmaments.back()->fireCountdown)},
+      {"the generator", replay::Part::kRandom,
+       [](int n) {
+         if (n == 0) KitRandom(6);
+         return n == 0;
+       }},
+  };
+  for (const Case& c : cases) {
+    int values = 0;
+    for (int n = 0;; ++n) {
+      const std::vector<std::uint8_t> before = replay::SaveWorld();
+      const replay::PartDigests digestsBefore = replay::DigestWorld();
+      if (!c.change(n)) break;
+      ++values;
+      const std::string what = std::string(c.what) + ", value " + std::to_string(n);
+      const std::vector<std::uint8_t> after = replay::SaveWorld();
+      const replay::PartDigests digestsAfter = replay::DigestWorld();
+      EXPECT_NE(after, before) << what;
+      for (int p = 0; p < replay::kPartCount; ++p) {
+        EXPECT_EQ(digestsAfter[p] != digestsBefore[p], p == static_cast<int>(c.part))
+            << what << ": part " << replay::PartName(static_cast<replay::Part>(p));
+      }
+      std::string error;
+      ASSERT_TRUE(replay::RestoreWorld(before, &error)) << what << ": " << error;
+      EXPECT_EQ(replay::DigestWorld(), digestsBefore) << what;
+      EXPECT_EQ(replay::SaveWorld(), before) << what;
+      ASSERT_TRUE(replay::RestoreWorld(after, &error)) << what << ": " << error;
+      EXPECT_EQ(replay::DigestWorld(), digestsAfter) << what;
+    }
+    EXPECT_GT(values, 0) << c.what;
+  }
+
+  const std::vector<std::uint8_t> snapshot = replay::SaveWorld();
+  const replay::PartDigests digests = replay::DigestWorld();
+  g_highScore += 100;
+  const std::int64_t highScore = g_highScore;
+  EXPECT_EQ(replay::SaveWorld(), snapshot);
+  EXPECT_EQ(replay::DigestWorld(), digests);
+  std::string error;
+  ASSERT_TRUE(replay::RestoreWorld(snapshot, &error)) << error;
+  EXPECT_EQ(g_highScore, highScore);
+  ClearWorld();
+}
+
+// The digests stream the state's bytes through FNV-1a as they are visited: the same digest as
+// FNV-1a over the bytes laid out in a row, whatever sizes the values take.
+TEST(WorldState, StreamsTheSameDigestAsTheBytesInARow) {
+  replay::ByteWriter bytes;
+  replay::Fnv1aWriter streamed;
+  bytes.U8(0x80);
+  bytes.U32(0xDEADBEEFu);
+  bytes.I64(-2);
+  bytes.F32(-0.5f);
+  streamed.U8(0x80);
+  streamed.U32(0xDEADBEEFu);
+  streamed.I64(-2);
+  streamed.F32(-0.5f);
+  EXPECT_EQ(streamed.Digest(), replay::Fnv1a64(bytes.Data()));
+  // The published FNV-1a 64 values of "" and "a".
+  EXPECT_EQ(replay::Fnv1a64({}), 0xCBF29CE484222325u);
+  const std::uint8_t a[] = {'a'};
+  EXPECT_EQ(replay::Fnv1a64(a), 0xAF63DC4C8601EC8Cu);
+}
+
 // A start state refused part-way leaves the world as it was: the game state, every record and
 // countdown, the generator and the high score, whether restored alone or by the window's
 // replay (which then leaves the game to the player).
@@ -473,6 +639,7 @@ TEST_F(ReplayGame, ARefusedStartStateChangesNothing) {
     EXPECT_TRUE(playback.Finished()) << c.what;
     std::array<std::uint8_t, kKeyCount> keys{};
     keys[kKeyLeft] = 1;
+    EXPECT_NE(CurrentRulesInput(), &playback) << c.what << ": the player's keys go through";
     playback.KeysRead(keys);
     EXPECT_EQ(keys[kKeyLeft], 1) << c.what << ": the player's keys go through";
     EXPECT_EQ(replay::DigestWorld(), before) << c.what;
@@ -595,10 +762,12 @@ TEST(ReplayRecorder, SaysOnceThatAFolderCannotTakeReplaysAndPlaysOn) {
   {
     replay::ReplayRecorder recorder(file);
     EXPECT_FALSE(recorder.Enabled());
-    std::array<std::uint8_t, kKeyCount> keys{};
-    keys[kKeyC] = 1;
-    recorder.KeysRead(keys);
+    EXPECT_NE(CurrentRulesInput(), &recorder);
+    keySnapshot[kKeyC] = 1;
+    recorder.GameStarting();
+    recorder.KeysRead(keySnapshot);
     recorder.StepsDone();
+    keySnapshot = {};
     EXPECT_EQ(recorder.LastFile(), fs::path());
   }
   const std::string err = testing::internal::GetCapturedStderr();
@@ -671,16 +840,17 @@ TEST(Options, ReadTheCommandLine) {
 
 // ---- The window's replay ------------------------------------------------------------------------
 
-// What happened in a replayed game, seen frame by frame from outside.
-class ReplayEvents final : public FrameObserver {
+// What happened in a replayed game, seen frame by frame from outside: the rules' input behind
+// the replay, which hands it the recorded keys.
+class ReplayEvents final : public FrameObserver, public RulesInput {
  public:
   explicit ReplayEvents(replay::ReplayPlayback& playback) : playback_(playback) {}
   void KeysRead(std::array<std::uint8_t, kKeyCount>& keys) override {
-    playback_.KeysRead(keys);
     swapKeys_ = (keys[kKeyZ] == 1 && !g_zWasHeld) || (keys[kKeyX] == 1 && !g_xWasHeld);
     before_ = {g_mainArmament, g_subArmament, g_mainArmamentStock, g_subArmamentStock};
     scoreBefore_ = g_score;
   }
+  std::int64_t Reading(std::int64_t nowNs) override { return nowNs; }
   void StepsDone() override {
     playback_.StepsDone();
     const std::array<std::int32_t, 4> after = {g_mainArmament, g_subArmament, g_mainArmamentStock,
@@ -710,15 +880,17 @@ TEST(WindowReplay, HoldsPickupsSwapsAClearAllAndAContactPenalty) {
   ClearWorld();
   BuildWorld(WorldModels::kNone);
   replay::ReplayPlayback playback(std::move(data), replay::OnMismatch::kStop);
+  ReplayEvents events(playback);
+  SetRulesInput(&events);
   std::string error;
   ASSERT_TRUE(playback.Begin(&error)) << error;
-  ReplayEvents events(playback);
   while (!playback.Finished()) RunGameFrame(kNoModel, &events);
   EXPECT_EQ(playback.Mismatch(), "");
   EXPECT_GT(events.pickups, 0);
   EXPECT_GT(events.swaps, 0);
   EXPECT_GT(events.clearAlls, 0);
   EXPECT_GT(events.penalties, 0);
+  SetRulesInput(nullptr);
   std::printf("[ window replay ] %d pickups, %d swaps, %d clear-alls, %d contact penalties\n",
               events.pickups, events.swaps, events.clearAlls, events.penalties);
   ClearWorld();

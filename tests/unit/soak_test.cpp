@@ -2,7 +2,8 @@
 // fifty whole games back to back on pseudo-random keys (a fixed seed, so a failure replays), and
 // after every frame the state must hold together: the ship inside its bounds, armament indexes
 // in range, pools at their built sizes, every live record shown and every free one hidden, the
-// score never negative, the high score the best finished game, and no heap allocation in play.
+// score never negative, the high score the best finished game, and no heap allocation in play,
+// with every game recorded as the page records them (kept in memory, a digest every second).
 #include <gtest/gtest.h>
 
 #include <cstdint>
@@ -13,6 +14,7 @@
 
 #include "tests/support/allocation_counter.h"
 #include "app/entry_point.h"
+#include "app/replay/recorder.h"
 #include "platform/key_codes.h"
 #include "armament/armament_lists.h"
 #include "armament/firing_armament.h"
@@ -181,14 +183,17 @@ TEST(Soak, FiftyGamesOfRandomKeysKeepEveryInvariantAndAllocateNothingInPlay) {
     return true;
   };
 
+  replay::ReplayRecorder recorder(replay::ReplayRecorder::InMemory{});
   test_support::CaptureStdout out;
-  ASSERT_EQ(RunProgram(), 0);
+  ASSERT_EQ(RunProgram(&recorder), 0);
   std::printf("[ soak ] %d games, %lld frames, best score %lld\n", gamesFinished,
               static_cast<long long>(frames), static_cast<long long>(bestFinished));
   EXPECT_EQ(failure, "");
   EXPECT_EQ(gamesFinished, kGames);
   EXPECT_GT(bestFinished, 0);
   EXPECT_EQ(playingAllocations, 0);
+  EXPECT_EQ(recorder.GamesKept(), kGames);
+  EXPECT_FALSE(recorder.LastGame().checkpoints.empty());
   g_mainArmaments.clear();
   g_subArmaments.clear();
 }

@@ -9,7 +9,7 @@
 #include <vector>
 
 #include "tests/support/allocation_counter.h"
-#include "app/clock.h"
+#include "play/clock.h"
 #include "app/entry_point.h"
 #include "platform/key_codes.h"
 #include "armament/armament_lists.h"

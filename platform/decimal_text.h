@@ -2,7 +2,7 @@
 
 #include <cstdint>
 
-#include "app/fixed_text.h"
+#include "platform/fixed_text.h"
 
 // Base-10 text of v: "-" for a negative value, no leading zeros, spaces or separators.
 // 20 characters hold the most negative value.

@@ -1,4 +1,4 @@
-#include "app/decimal_text.h"
+#include "platform/decimal_text.h"
 
 FixedText<20> DecimalText(std::int64_t v) {
   // The magnitude as unsigned, so the most negative value needs no special case.
