@@ -2,14 +2,13 @@
 // window: run it under a display from the folder that holds data/, e.g.
 //   tests/desktop/with_xvfb.sh build/bench/frame_pacing
 // It wraps the player's device, lets 600 frames be presented, then asks the program to end.
-#include <sys/resource.h>
-
 #include <algorithm>
 #include <cstdio>
 #include <memory>
 #include <vector>
 
 #include "app/entry_point.h"
+#include "bench/forwarding_device.h"
 #include "platform/kit_context.h"
 #include "platform/sdl_gl/sdl_device.h"
 
@@ -17,46 +16,22 @@ namespace {
 
 constexpr int kFrames = 600;
 
-double CpuSeconds() {
-  rusage usage{};
-  getrusage(RUSAGE_SELF, &usage);
-  return usage.ru_utime.tv_sec + usage.ru_utime.tv_usec / 1e6 + usage.ru_stime.tv_sec +
-         usage.ru_stime.tv_usec / 1e6;
-}
-
 // Forwards everything to the real device and notes when each frame was presented.
-class PacingProbe final : public platform::Device {
+class PacingProbe final : public bench::ForwardingDevice {
  public:
-  explicit PacingProbe(std::unique_ptr<platform::Device> inner) : inner_(std::move(inner)) {
+  explicit PacingProbe(std::unique_ptr<platform::Device> inner)
+      : ForwardingDevice(std::move(inner)) {
     presents_.reserve(kFrames + 1);
   }
 
-  std::int64_t Counter() override { return inner_->Counter(); }
-  std::int64_t CounterFrequency() override { return inner_->CounterFrequency(); }
-  std::int64_t WallNs() override { return inner_->WallNs(); }
-  void SleepMs(std::int64_t ms) override { inner_->SleepMs(ms); }
-  std::int32_t Random(std::int32_t n) override { return inner_->Random(n); }
-  platform::RandomState SaveRandom() override { return inner_->SaveRandom(); }
-  bool RestoreRandom(const platform::RandomState& state) override {
-    return inner_->RestoreRandom(state);
-  }
-  bool QueryDisplaySize(int* w, int* h) override { return inner_->QueryDisplaySize(w, h); }
-  bool Open(const platform::WindowSettings& s) override { return inner_->Open(s); }
-  void Close() override { inner_->Close(); }
-  void ReadKeyboard(std::uint8_t keys[kKeyCount]) override { inner_->ReadKeyboard(keys); }
-  bool PlayMusic(const std::string& path) override { return inner_->PlayMusic(path); }
-  void StopMusic() override { inner_->StopMusic(); }
-  void SetMusicVolume(int volume) override { inner_->SetMusicVolume(volume); }
-
-  void Render(const platform::FrameScene& scene) override { inner_->Render(scene); }
   void Present(const platform::FrameScene& scene, bool rendered) override {
-    inner_->Present(scene, rendered);
-    if (presents_.empty()) cpuAtFirst_ = CpuSeconds();
+    ForwardingDevice::Present(scene, rendered);
+    if (presents_.empty()) cpuAtFirst_ = bench::CpuSeconds();
     presents_.push_back(Counter());
-    if (static_cast<int>(presents_.size()) == kFrames + 1) cpuAtLast_ = CpuSeconds();
+    if (static_cast<int>(presents_.size()) == kFrames + 1) cpuAtLast_ = bench::CpuSeconds();
   }
   bool PumpMessages() override {
-    const bool running = inner_->PumpMessages();
+    const bool running = ForwardingDevice::PumpMessages();
     return running && static_cast<int>(presents_.size()) <= kFrames;
   }
 
@@ -78,7 +53,6 @@ class PacingProbe final : public platform::Device {
   }
 
  private:
-  std::unique_ptr<platform::Device> inner_;
   std::vector<std::int64_t> presents_;
   double cpuAtFirst_ = 0;
   double cpuAtLast_ = 0;

@@ -4,31 +4,23 @@
 // A frame busy for more than 16.7 ms slows the game down. Run it under a display from the
 // folder that holds data/, e.g.
 //   tests/desktop/with_xvfb.sh build/bench/game_frames [replay file]
-#include <sys/resource.h>
-
 #include <algorithm>
 #include <cstdio>
 #include <memory>
 #include <string>
 #include <vector>
 
-#include "play/clock.h"
 #include "app/entry_point.h"
 #include "app/replay/playback.h"
 #include "app/replay/replay_file.h"
+#include "bench/forwarding_device.h"
 #include "platform/kit_context.h"
 #include "platform/sdl_gl/sdl_device.h"
+#include "play/clock.h"
 
 namespace {
 
 constexpr double kBudgetMs = 1000.0 / 60.0;
-
-double CpuSeconds() {
-  rusage usage{};
-  getrusage(RUSAGE_SELF, &usage);
-  return usage.ru_utime.tv_sec + usage.ru_utime.tv_usec / 1e6 + usage.ru_stime.tv_sec +
-         usage.ru_stime.tv_usec / 1e6;
-}
 
 struct Frame {
   double periodMs = 0;  // from the present before to this one
@@ -39,43 +31,27 @@ struct Frame {
 
 // Forwards everything to the real device, timing the presents and the sleeps between them; ends
 // the program once the replay has been shown.
-class FrameProbe final : public platform::Device {
+class FrameProbe final : public bench::ForwardingDevice {
  public:
   FrameProbe(std::unique_ptr<platform::Device> inner, const replay::ReplayPlayback& playback)
-      : inner_(std::move(inner)), playback_(playback) {
+      : ForwardingDevice(std::move(inner)), playback_(playback) {
     frames_.reserve(6000);
   }
 
-  std::int64_t Counter() override { return inner_->Counter(); }
-  std::int64_t CounterFrequency() override { return inner_->CounterFrequency(); }
-  std::int64_t WallNs() override { return inner_->WallNs(); }
   void SleepMs(std::int64_t ms) override {
     const std::int64_t start = NowNs();
-    inner_->SleepMs(ms);
+    ForwardingDevice::SleepMs(ms);
     sleptNs_ += NowNs() - start;
   }
-  std::int32_t Random(std::int32_t n) override { return inner_->Random(n); }
-  platform::RandomState SaveRandom() override { return inner_->SaveRandom(); }
-  bool RestoreRandom(const platform::RandomState& state) override {
-    return inner_->RestoreRandom(state);
-  }
-  bool QueryDisplaySize(int* w, int* h) override { return inner_->QueryDisplaySize(w, h); }
-  bool Open(const platform::WindowSettings& s) override { return inner_->Open(s); }
-  void Close() override { inner_->Close(); }
-  void ReadKeyboard(std::uint8_t keys[kKeyCount]) override { inner_->ReadKeyboard(keys); }
-  bool PlayMusic(const std::string& path) override { return inner_->PlayMusic(path); }
-  void StopMusic() override { inner_->StopMusic(); }
-  void SetMusicVolume(int volume) override { inner_->SetMusicVolume(volume); }
-
   void Render(const platform::FrameScene& scene) override {
     models_ = scene.drawList != nullptr ? scene.drawList->models.size() : 0;
-    inner_->Render(scene);
+    ForwardingDevice::Render(scene);
   }
   void Present(const platform::FrameScene& scene, bool rendered) override {
     if (!rendered) models_ = scene.drawList != nullptr ? scene.drawList->models.size() : 0;
-    inner_->Present(scene, rendered);
+    ForwardingDevice::Present(scene, rendered);
     const std::int64_t now = NowNs();
-    const double cpu = CpuSeconds();
+    const double cpu = bench::CpuSeconds();
     if (lastPresentNs_ != 0 && playing_) {
       frames_.push_back(Frame{(now - lastPresentNs_) / 1e6, sleptNs_ / 1e6,
                               (cpu - lastCpu_) * 1e3, models_});
@@ -87,14 +63,13 @@ class FrameProbe final : public platform::Device {
     playing_ = !playback_.Finished();
   }
   bool PumpMessages() override {
-    const bool running = inner_->PumpMessages();
+    const bool running = ForwardingDevice::PumpMessages();
     return running && !(lastPresentNs_ != 0 && playback_.Finished());
   }
 
   const std::vector<Frame>& Frames() const { return frames_; }
 
  private:
-  std::unique_ptr<platform::Device> inner_;
   const replay::ReplayPlayback& playback_;
   std::vector<Frame> frames_;
   std::int64_t lastPresentNs_ = 0;
