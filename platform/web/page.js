@@ -16,37 +16,32 @@ var puchimeranSite = (function () {
   }
 })();
 
-// --- Releases --------------------------------------------------------------------------------
+// --- Releases ---------------------------------------------------------------------------------
 
-// A release of the site that sw.js installed while an older one was in use waits. At the next
-// load the page hands over to it before it fetches anything and loads again, all of it from the
-// new release; with another page of the game open, it plays on with the release in use (the
-// about line says why). Either way no page runs on files of two releases.
-var puchimeranReleaseChecked = (function () {
-  if (!('serviceWorker' in navigator) || !navigator.serviceWorker.controller) return Promise.resolve();
-  return navigator.serviceWorker.getRegistration().then(function (registration) {
-    var waiting = registration && registration.waiting;
-    if (!waiting || !registration.active) return;
-    return new Promise(function (resolve) {
-      var settled = false;
-      var playOn = function () {
-        settled = true;
-        resolve();
-      };
-      navigator.serviceWorker.addEventListener('controllerchange', function () {
-        if (!settled) location.reload();
-      });
-      navigator.serviceWorker.addEventListener('message', function (event) {
-        if (event.data && event.data.puchimeran === 'others open') playOn();
-      });
-      // A release that neither takes over nor answers (a browser too busy, a worker that hangs)
-      // leaves the one in use playing. It answers within seconds (sw.js), so this is a last resort,
-      // long enough that a slow machine's hand-over is never cut short.
-      setTimeout(playOn, 30000);
-      waiting.postMessage({ puchimeran: 'take over' });
-    });
-  }).catch(function () {});
-})();
+// A release of the site that sw.js installs while an older one is in use waits. The page asks it
+// to take over only once the page has every file it will ever fetch (puchimeranKeepOffline), so
+// that the change of releases never reaches a page halfway through its files: the page plays on
+// from memory, the about line says the new release is ready once it is in use, and the next load
+// is all of it. A page that loaded under one release and sees another take over before it has all
+// its files (another page of the game handed over at that moment) loads again, all of it from the
+// new release. With another page of the game open, the release in use stays until the others are
+// closed (the about line says so). Either way no page runs on files of two releases.
+var puchimeranRelease = {
+  controlledAtLoad: 'serviceWorker' in navigator && !!navigator.serviceWorker.controller,
+  allIn: false,  // every file the page fetches is in
+};
+if ('serviceWorker' in navigator) {
+  navigator.serviceWorker.addEventListener('controllerchange', function () {
+    if (!puchimeranRelease.controlledAtLoad) return;  // the first release, kept as the page loads
+    if (!puchimeranRelease.allIn) {
+      location.reload();
+      return;
+    }
+    // The new release is in use: it says its version for the about line.
+    var controller = navigator.serviceWorker.controller;
+    if (controller) controller.postMessage({ puchimeran: 'release?' });
+  });
+}
 
 // The about line says that a new release is ready, and when it starts.
 function puchimeranReleaseWaiting(version, othersOpen) {
@@ -62,7 +57,8 @@ function puchimeranReleaseWaiting(version, othersOpen) {
   line.textContent = 'A new release (version ' + version + ') is ready: it starts ' +
                      (othersOpen ? 'once the other pages of the game are closed' :
                                    'the next time the page is loaded') +
-                     '. / 新しい版 ' + version + ' の準備ができました（次に開いたときから）。';
+                     '. / 新しい版 ' + version + ' の準備ができました（' +
+                     (othersOpen ? 'ほかのゲームのページを閉じたあとに始まります' : '次に開いたときから') + '）。';
 }
 
 // --- Loading ---------------------------------------------------------------------------------
@@ -170,8 +166,7 @@ function puchimeranFetchBytes(path, counted) {
       return { bytes: bytes, known: !!(wanted && digest), right: !!wanted && digest === wanted };
     });
   };
-  return puchimeranReleaseChecked
-    .then(function () { return puchimeranDownload(path, counted); })
+  return puchimeranDownload(path, counted)
     .then(check)
     .then(function (got) {
       if (got.right || !got.known) return got;
@@ -299,6 +294,7 @@ Module['onFirstFrame'] = function () {
       setTimeout(waitForMusic, 500);
       return;
     }
+    puchimeranRelease.allIn = true;
     puchimeranKeepOffline();
   };
   waitForMusic();
@@ -412,7 +408,8 @@ function puchimeranKeep(path, bytes) {
 }
 
 // What the service workers tell the page: a release that could not be kept (said once, and on
-// the page too when a file was at fault), and the version of one that waits.
+// the page too when a file was at fault), the version of the one now in use after a hand-over,
+// and that one waiting cannot take over while other pages of the game are open.
 var puchimeranOfflineTold = false;
 if ('serviceWorker' in navigator) {
   navigator.serviceWorker.addEventListener('message', function (event) {
@@ -433,18 +430,22 @@ if ('serviceWorker' in navigator) {
   });
 }
 
-// Follows the releases the browser installs beside the one in use: once one waits, it is asked
-// for its version, for the about line.
+// Follows the releases the browser installs beside the one in use (called once the page has all
+// its files): one that waits is asked to take over, and asked again every half minute while other
+// pages of the game keep it waiting.
 function puchimeranWatchReleases(registration) {
   var ask = function (worker) {
-    if (worker && worker.state === 'installed' && registration.active) {
-      worker.postMessage({ puchimeran: 'release?' });
-    }
+    if (!worker || worker.state !== 'installed' || !registration.active) return;
+    worker.postMessage({ puchimeran: 'take over' });
   };
+  navigator.serviceWorker.addEventListener('message', function (event) {
+    if (event.data && event.data.puchimeran === 'others open') {
+      setTimeout(function () { ask(registration.waiting); }, 30000);
+    }
+  });
   var follow = function (worker) {
     if (!worker) return;
     worker.addEventListener('statechange', function () { ask(worker); });
-    ask(worker);
   };
   ask(registration.waiting);
   follow(registration.installing);

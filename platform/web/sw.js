@@ -7,8 +7,9 @@
 // in already is checked again, any other is fetched past the browser's HTTP cache. One that cannot
 // be fetched or does not match ends the installation: the new cache goes, the pages are told which
 // file it was, and the release kept before stays in use. A release installed beside an older one
-// waits; the page says so and hands over to it at its next load, when it is the only page of the
-// site open (page.js), so that no page ever runs on files of two releases.
+// waits until a page that has all its files asks it to take over (page.js), and takes over only
+// when that page is the only one of the site open, so that no page ever runs on files of two
+// releases; the page's next load is all of this release.
 const kCache = '@PUCHIMERAN_CACHE@';
 const kVersion = '@PUCHIMERAN_VERSION@';
 const kFiles = @PUCHIMERAN_FILES@;
@@ -83,20 +84,21 @@ self.addEventListener('activate', (event) => {
   })());
 });
 
-// The pages ask a waiting release for its version, and hand over to it when they load again.
+// The pages ask the release in use for its version, and a waiting release to take over.
 self.addEventListener('message', (event) => {
   const data = event.data ?? {};
   if (data.puchimeran === 'release?') {
     event.source?.postMessage({ puchimeran: 'release', version: kVersion, cache: kCache });
   } else if (data.puchimeran === 'take over') {
-    // Only the asking page may be open. The page it replaced in a reload may still be counted for
+    // Only the asking page may be open. A page it replaced in a reload may still be counted for
     // a while after it is gone (longer on a busy machine): another page is one still there after
-    // ten seconds.
+    // ten seconds. The release in use goes once it has no request in hand; the asking page hears
+    // of the change (controllerchange) and plays on from memory.
     event.waitUntil((async () => {
       for (let tries = 0; tries < 50; ++tries) {
         const pages = await self.clients.matchAll({ includeUncontrolled: true, type: 'window' });
         if (pages.length <= 1) {
-          await self.skipWaiting();
+          self.skipWaiting();
           return;
         }
         await new Promise((resolve) => setTimeout(resolve, 200));

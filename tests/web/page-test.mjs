@@ -28,9 +28,11 @@
 //   hidden page   the page hidden in a game (its window minimised) and shown again: the sound
 //                 pauses, then the music goes on where the game's clock is; a thumb and a key
 //                 held when it was hidden are let go;
-//   new release   (only with WEB_CASE="new release", see below) release A kept offline, B on the server: the about line says B is ready, the
+//   new release   release A kept offline, B on the server: the about line says B is ready, the
 //                 next load runs B, offline too, and only B is kept; C, whose model does not
-//                 match its digest: the page names the file, keeps nothing of C, B plays on.
+//                 match its digest: the page names the file, keeps nothing of C, B plays on; D
+//                 with a second page open: it waits, and takes over once that page is closed.
+// WEB_CASE=NAME runs only the case of that name.
 // `node page-test.mjs SITE --load-time` instead measures the time to the title at 1.6 Mbit/s and
 // 150 ms latency, a first visit (nothing cached) and a second one, and the bytes that travel for it.
 // Screenshots of the title and of the game are kept in $WEB_SHOTS when it names a folder;
@@ -1163,10 +1165,12 @@ async function newReleaseCase(browser, site, checks) {
   const work = fs.mkdtempSync(path.join(os.tmpdir(), 'puchimeran-releases-'));
   const server = await serve(site);
   let page;
+  let other;
   try {
     const a = { cache: siteFacts(site).cache, wasm: sha256(path.join(site, 'puchimeran.wasm')) };
     const b = makeRelease(site, path.join(work, 'b'), 'b');
     const c = makeRelease(b.folder, path.join(work, 'c'), 'c');
+    const d = makeRelease(b.folder, path.join(work, 'd'), 'd');
     const model = path.join(c.folder, 'data/model/block.mqo');
     fs.appendFileSync(model, '\n');
     for (const suffix of ['.br', '.gz']) fs.rmSync(model + suffix);
@@ -1210,11 +1214,31 @@ async function newReleaseCase(browser, site, checks) {
     await reload(page);
     now = await running(page);
     checks.expect('... and B plays on at the next load', now.cache === b.cache && now.wasm === b.wasm);
+
+    // A release D while a second page of the game is open: it waits until that page is closed.
+    other = await Page.open(browser, `http://127.0.0.1:${server.address().port}/`);
+    await other.waitForLog(kMessages[4]);
+    server.serveFrom(d.folder);
+    await reload(page);
+    const waits = await page.until(`document.getElementById('release')?.textContent.includes('other pages')`, 120_000);
+    now = await running(page);
+    checks.expect('D with another page open: the about line says it waits for the other pages', waits, JSON.stringify(now.waiting));
+    checks.expect('... and B stays in use', now.cache === b.cache && now.wasm === b.wasm &&
+                  (await page.evaluate('navigator.serviceWorker.getRegistration().then((r) => !!r.waiting)')));
+    await other.close();
+    other = null;
+    const ready = await page.until(`document.getElementById('release')?.textContent.includes('next time')`, 120_000);
+    checks.expect('the other page closed: D is ready for the next load', ready, JSON.stringify((await running(page)).waiting));
+    await reload(page);
+    now = await running(page);
+    checks.expect('... which runs D', now.cache === d.cache && now.wasm === d.wasm && now.served &&
+                  JSON.stringify(now.caches) === JSON.stringify([d.cache]), `cache ${short(now)}, kept ${now.caches.join(' ')}`);
     const errors = page.console.filter((entry) => entry.type === 'error' || entry.type === 'exception');
     checks.expect('no errors in the console', errors.length === 0, errors.map((entry) => entry.text).join(' | '));
     if (checks.failures.length) console.log(`  console:\n${page.consoleText()}`);
   } finally {
     await page?.close();
+    await other?.close();
     server.close();
     fs.rmSync(work, { recursive: true, force: true });
   }
@@ -1306,16 +1330,11 @@ const cases = [
   ['hidden page', (checks) => hiddenPageCase(browser, address(lifeSite), checks)],
   ['new release', (checks) => newReleaseCase(browser, site, checks)],
 ];
-// Cases run only when WEB_CASE names them. "new release" fails on a quiet machine: the release
-// that waits is told to take over, and does not within the page's 30 seconds (it stays
-// "installed"), so the next load plays the old release after that wait. Until the hand-over is
-// mended it is not part of the suite; WEB_CASE="new release" runs it.
-const onlyWhenNamed = ['new release'];
 let failed = 0;
 let ran = 0;
 try {
   for (const [name, run] of cases) {
-    if (process.env.WEB_CASE ? process.env.WEB_CASE !== name : onlyWhenNamed.includes(name)) continue;
+    if (process.env.WEB_CASE && process.env.WEB_CASE !== name) continue;
     ran += 1;
     const started = Date.now();
     const checks = new Checks(name);
