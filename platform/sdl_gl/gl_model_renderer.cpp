@@ -530,6 +530,11 @@ void GlModelRenderer::DrawMesh(std::size_t meshIndex, const Mesh& mesh) {
                         static_cast<GLsizeiptr>(blockRecords_ * sizeof(InstanceRecord)));
       glDrawElements(GL_TRIANGLES, static_cast<GLsizei>(part.indexCount * now), GL_UNSIGNED_INT,
                      indexOffset);
+      sinceFlush_ += now;
+      if (flushEvery_ != 0 && sinceFlush_ >= flushEvery_) {
+        glFlush();
+        sinceFlush_ = 0;
+      }
     }
     if (translucent) glDisable(GL_BLEND);
   }
@@ -569,6 +574,7 @@ void GlModelRenderer::Draw(const FrameScene& scene, const SceneMatrices& matrice
   glBlendFunc(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA);
   for (const Program& program : programs_) SetFrameUniforms(program, scene.light, matrices);
   current_ = -1;
+  sinceFlush_ = 0;
   glActiveTexture(GL_TEXTURE0);
   for (std::size_t m = 0; m < counts_.size(); ++m) {
     if (counts_[m] != 0) DrawMesh(m, scene.store->MeshAt(static_cast<std::int32_t>(m)));

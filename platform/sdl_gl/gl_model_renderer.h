@@ -30,7 +30,17 @@ class GlModelRenderer {
   // draw list's order instead (for comparing the two in the rendering benchmark).
   void Draw(const FrameScene& scene, const SceneMatrices& matrices);
 
+  // On a software rasteriser, hands the drawing so far to the rasteriser's threads every few
+  // thousand instances: they fill pixels while this thread sets up the next instances, where
+  // otherwise they would start only when the frame is presented. Off on graphics hardware.
+  void SetSoftwareRasteriser(bool software) { flushEvery_ = software ? kFlushInstances : 0; }
+
  private:
+  // Instances between two hand-overs to a software rasteriser: measured best of 1,024, 2,048 and
+  // 4,096 with 7,000 and 16,000 debris pieces (each hand-over costs the rasteriser a pass over
+  // the picture's tiles).
+  static constexpr std::uint32_t kFlushInstances = 2048;
+
   // A linked model program and its uniforms' locations.
   struct Program {
     unsigned id = 0;
@@ -87,6 +97,8 @@ class GlModelRenderer {
   std::vector<std::pair<float, std::uint32_t>> sorted_;  // scratch for the sort
   std::vector<std::uint32_t> steps_;                     // draws per step of distance
   bool nearestFirst_ = true;
+  std::uint32_t flushEvery_ = 0;  // instances; 0: never
+  std::uint32_t sinceFlush_ = 0;  // instances drawn since the last hand-over
 };
 
 }  // namespace platform

@@ -96,6 +96,7 @@ bool GlRenderer::Create(int drawWidth, int drawHeight, bool nearestFilter, std::
   windowHasDepth_ = depthBits >= 24;
   software_ = IsSoftwareRenderer();
   CreateMultisampleBuffers();
+  models_.SetSoftwareRasteriser(software_);
   if (!models_.Create(error)) {
     Destroy();
     return false;
