@@ -98,7 +98,7 @@ build() {
   (cd "$src" && bash "$@") | tee "$log" || fail "the $name failed (its messages are above); dist/ is as it was"
   local file made
   for file in $files; do
-    made=$(sed -n 's/^made: //p' "$log" | awk -v f="$file" '{ n = split($0, p, "/") } p[n] == f { print; exit }')
+    made=$(bash "$top/tools/lib/made-path.sh" "$log" "$file")
     case "$made" in "" | /*) ;; *) made=$src/$made ;; esac
     [ -n "$made" ] && [ -f "$made" ] ||
       fail "the $name made no $file (no \"made: .../$file\" line naming a file); dist/ is as it was"

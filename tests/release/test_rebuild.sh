@@ -41,7 +41,7 @@ echo "== second build of the $kind file in $work/src (umask 027, LC_ALL=$locale,
 ) || { tail -40 "$work/build.log" >&2; echo "FAIL: the second build failed (log: $work/build.log)" >&2; exit 1; }
 # The second build's file of the same name, as the build names it on its `made: PATH` lines.
 made() {  # NAME
-  sed -n 's/^made: //p' "$work/build.log" | awk -v f="$1" '{ n = split($0, p, "/") } p[n] == f { print; exit }'
+  bash "$top/tools/lib/made-path.sh" "$work/build.log" "$1"
 }
 second=$(made "$(basename "$first")")
 [ -n "$second" ] && [ -f "$second" ] ||

@@ -22,6 +22,7 @@ make_project() {
   local repo=$1
   mkdir -p "$repo/tools/lib"
   cp "$release" "$repo/tools/release.sh"
+  cp "$(dirname "$release")/lib/made-path.sh" "$repo/tools/lib/made-path.sh"
   echo 'project(puchimeran VERSION 9.8.7 LANGUAGES C CXX)' >"$repo/CMakeLists.txt"
   echo 'exit 0' >"$repo/tools/lib/install-deps.sh"
   local script folder files
