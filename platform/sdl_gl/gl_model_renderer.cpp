@@ -212,6 +212,15 @@ void KeepLargeBlocksInTheHeap() {
 
 }  // namespace
 
+void GlModelRenderer::SetSoftwareRasteriser(bool software) {
+  flushEvery_ = software ? kFlushInstances : 0;
+  leaveOutHidden_ = software;
+  if (const char* asked = std::getenv("PUCHIMERAN_HIDDEN_INSTANCES")) {
+    if (std::string_view(asked) == "draw") leaveOutHidden_ = false;
+    if (std::string_view(asked) == "leave-out") leaveOutHidden_ = true;
+  }
+}
+
 GlModelRenderer::~GlModelRenderer() {
   Destroy();
 }
@@ -362,8 +371,10 @@ void GlModelRenderer::Upload(const ModelStore& store) {
   }
   radii_.assign(store.MeshCount(), 0.0f);
   seeThrough_.assign(store.MeshCount(), false);
+  shapes_.clear();
   for (std::size_t m = 0; m < store.MeshCount(); ++m) {
     const Mesh& mesh = store.MeshAt(static_cast<std::int32_t>(m));
+    shapes_.push_back(ShapeForCulling(mesh));
     for (const MaterialDef& material : mesh.materials) {
       if (material.colours.diffuse.a < 1.0f) seeThrough_[m] = true;
     }
@@ -399,7 +410,8 @@ void GlModelRenderer::EnsureCapacity(std::size_t records) {
 // Lays out the frame's records grouped by mesh and, within a mesh, by part, so that each part
 // of each mesh is one contiguous run, starting where a uniform block may; within a run, nearest
 // first. Returns the number of records written.
-std::size_t GlModelRenderer::FillInstances(const FrameScene& scene, const SceneMatrices& matrices) {
+std::size_t GlModelRenderer::FillInstances(const FrameScene& scene, const SceneMatrices& matrices,
+                                           int width, int height) {
   const DrawList& list = *scene.drawList;
   const ModelStore& store = *scene.store;
   std::fill(counts_.begin(), counts_.end(), 0u);
@@ -449,15 +461,23 @@ std::size_t GlModelRenderer::FillInstances(const FrameScene& scene, const SceneM
   MaterialColours packedFrom = kNoMaterial;
   std::uint8_t packed[4][4];
   PackColours(packedFrom, packed);
-  for (std::size_t m = 0, first = 0; m < counts_.size(); first += counts_[m], ++m) {
-    const std::size_t count = counts_[m];
+  leftOut_ = 0;
+  if (leaveOutHidden_) hidden_.Begin(width, height, vp);
+  for (std::size_t m = 0, next = 0; m < counts_.size(); ++m) {
+    const std::size_t first = next, count = counts_[m];
+    next += count;
     if (count == 0) continue;
     const Mesh& mesh = store.MeshAt(static_cast<std::int32_t>(m));
+    std::uint32_t kept = 0;
     for (std::size_t j = 0; j < count; ++j) {
       const ModelDraw& draw = list.models[order_[first + j].second];
-      const std::size_t slot = firstRecords_[m] + j;
       InstanceRecord record;
       ModelRows(draw.position, draw.rotation, draw.scale, record.rows);
+      if (leaveOutHidden_ && hidden_.Hidden(shapes_[m], record.rows, !seeThrough_[m])) {
+        ++leftOut_;
+        continue;
+      }
+      const std::size_t slot = firstRecords_[m] + kept++;
       for (std::size_t p = 0; p < mesh.parts.size(); ++p) {
         const auto material = static_cast<std::uint32_t>(mesh.parts[p].material);
         const MaterialColours& colours =
@@ -472,6 +492,7 @@ std::size_t GlModelRenderer::FillInstances(const FrameScene& scene, const SceneM
         records[slot + p * runs_[m]] = record;
       }
     }
+    counts_[m] = kept;  // what DrawMesh draws
   }
   glUnmapBuffer(GL_UNIFORM_BUFFER);
   return total;
@@ -559,12 +580,13 @@ void GlModelRenderer::UseProgram(bool textured) {
   current_ = wanted;
 }
 
-void GlModelRenderer::Draw(const FrameScene& scene, const SceneMatrices& matrices) {
+void GlModelRenderer::Draw(const FrameScene& scene, const SceneMatrices& matrices, int width,
+                           int height) {
   if (programs_[0].id == 0 || scene.store == nullptr || scene.drawList == nullptr) return;
   if (uploadedStore_ != scene.store || uploadedGeneration_ != scene.store->Generation()) {
     Upload(*scene.store);
   }
-  if (FillInstances(scene, matrices) == 0) return;
+  if (FillInstances(scene, matrices, width, height) == 0) return;
 
   glEnable(GL_DEPTH_TEST);
   glDepthFunc(GL_LESS);

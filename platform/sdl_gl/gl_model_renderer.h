@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "platform/sdl_gl/camera_math.h"
+#include "platform/sdl_gl/hidden_instances.h"
 #include "platform/device.h"
 
 namespace platform {
@@ -24,16 +25,25 @@ class GlModelRenderer {
   bool Create(std::string* error);
   void Destroy();
 
-  // Draws into the bound framebuffer with depth test and back-face culling on. Within each
-  // mesh, instances go nearest first (by the nearest point they can reach), so that the depth
-  // test rejects what they hide before it is shaded; PUCHIMERAN_DRAW_ORDER=list draws them in the
-  // draw list's order instead (for comparing the two in the rendering benchmark).
-  void Draw(const FrameScene& scene, const SceneMatrices& matrices);
+  // Draws into the bound framebuffer, `width` x `height` pixels, with depth test and back-face
+  // culling on. Within each mesh, instances go nearest first (by the nearest point they can
+  // reach), so that the depth test rejects what they hide before it is shaded;
+  // PUCHIMERAN_DRAW_ORDER=list draws them in the draw list's order instead (for comparing the two
+  // in the rendering benchmark).
+  void Draw(const FrameScene& scene, const SceneMatrices& matrices, int width, int height);
 
-  // On a software rasteriser, hands the drawing so far to the rasteriser's threads every few
-  // thousand instances: they fill pixels while this thread sets up the next instances, where
-  // otherwise they would start only when the frame is presented. Off on graphics hardware.
-  void SetSoftwareRasteriser(bool software) { flushEvery_ = software ? kFlushInstances : 0; }
+  // On a software rasteriser:
+  // - hands the drawing so far to the rasteriser's threads every few thousand instances: they
+  //   fill pixels while this thread sets up the next instances, where otherwise they would
+  //   start only when the frame is presented;
+  // - leaves out the instances that cannot show a pixel (hidden_instances.h).
+  // Neither changes the picture, and both are off on graphics hardware, which rejects hidden
+  // pieces for next to nothing. PUCHIMERAN_HIDDEN_INSTANCES=draw or =leave-out overrides the
+  // second either way, for comparing the two.
+  void SetSoftwareRasteriser(bool software);
+
+  // Instances left out of the last frame as hidden.
+  std::size_t LeftOut() const { return leftOut_; }
 
  private:
   // Instances between two hand-overs to a software rasteriser: measured best of 1,024, 2,048 and
@@ -66,7 +76,8 @@ class GlModelRenderer {
   void Upload(const ModelStore& store);
   void ReleaseMeshes();
   void EnsureCapacity(std::size_t records);
-  std::size_t FillInstances(const FrameScene& scene, const SceneMatrices& matrices);
+  std::size_t FillInstances(const FrameScene& scene, const SceneMatrices& matrices, int width,
+                            int height);
   void SortNearestFirst(std::size_t first, std::size_t count);
   void DrawMesh(std::size_t meshIndex, const Mesh& mesh);
   void SetFrameUniforms(const Program& program, const LightState& light,
@@ -90,6 +101,7 @@ class GlModelRenderer {
   std::vector<std::size_t> runs_;  // records per part, the draws rounded up to alignRecords_
   std::vector<std::uint32_t> cursors_;
   std::vector<float> radii_;      // per mesh: the farthest its vertices reach from its origin
+  std::vector<CullShape> shapes_;  // per mesh: what the hidden-instance test projects
   std::vector<bool> seeThrough_;  // per mesh: a material of it blends
   // The frame's draws grouped by mesh: how near each can come to the eye, and its place in the
   // draw list. Grows to the largest frame and is reused.
@@ -99,6 +111,9 @@ class GlModelRenderer {
   bool nearestFirst_ = true;
   std::uint32_t flushEvery_ = 0;  // instances; 0: never
   std::uint32_t sinceFlush_ = 0;  // instances drawn since the last hand-over
+  bool leaveOutHidden_ = false;
+  HiddenInstances hidden_;
+  std::size_t leftOut_ = 0;
 };
 
 }  // namespace platform

@@ -231,7 +231,7 @@ void GlRenderer::Render(const FrameScene& scene, int windowWidth, int windowHeig
 
   // The camera's matrices for this frame; the world lines use them too.
   const SceneMatrices matrices = MatricesFor(scene.camera, drawWidth_, drawHeight_);
-  models_.Draw(scene, matrices);
+  models_.Draw(scene, matrices, drawWidth_, drawHeight_);
 
   // overlay: world lines in the scene with depth testing, then the text on top.
   if (overlay_ != nullptr) overlay_->Draw(scene, drawWidth_, drawHeight_);

@@ -60,6 +60,7 @@ class GlRenderer {
  private:
   // The backend's tests look in through these (sdl_device_probe.h).
   friend std::uint64_t RenderedFrames(Device& device);
+  friend std::size_t LeftOutInstances(Device& device);
   friend bool ForgetKeptBackBuffer(Device& device);
 
   void ScaleIntoWindow(int windowWidth, int windowHeight);

@@ -302,4 +302,9 @@ std::uint64_t RenderedFrames(Device& device) {
   return renderer != nullptr ? renderer->renderedFrames_ : 0;
 }
 
+std::size_t LeftOutInstances(Device& device) {
+  GlRenderer* renderer = RendererOf(device);
+  return renderer != nullptr ? renderer->models_.LeftOut() : 0;
+}
+
 }  // namespace platform

@@ -8,7 +8,9 @@
 #include <chrono>
 #include <cmath>
 #include <cstdint>
+#include <cstdio>
 #include <cstdlib>
+#include <cstring>
 #include <fstream>
 #include <string>
 #include <thread>
@@ -273,6 +275,85 @@ TEST_F(RenderTest, FramesAfterTheFirstAllocateNothing) {
   allocation_counter::Scope scope;
   for (int i = 0; i < 3; ++i) frame();
   EXPECT_EQ(scope.Allocations(), 0);
+}
+
+// Leaving out hidden instances changes nothing on the screen. A dense burst of tumbling pieces
+// behind a full field of blocks, coloured armed blocks and the ship among them (a mesh that
+// cannot hide others), and pieces beside the picture and nearer than the near plane: drawn
+// once with every instance and once leaving out the hidden ones, the two pictures are the same
+// pixel for pixel, and a good share of the pieces were left out.
+TEST(RenderHidden, LeavingOutHiddenInstancesKeepsThePictureExactly) {
+  constexpr int kPieces = 6000;
+  struct Picture {
+    std::vector<std::uint8_t> rgba;
+    std::size_t leftOut = 0;
+  };
+  auto draw = [](const char* mode) {
+    setenv("PUCHIMERAN_HIDDEN_INSTANCES", mode, 1);
+    Picture picture;
+    StartKit(kWidth, kHeight);
+    const ModelHandle block = KitLoadModel(SourcePath("data/model/block.mqo"));
+    const ModelHandle ship = KitLoadModel(SourcePath("data/model/player.mqo"));
+    EXPECT_NE(block, kNoModel);
+    EXPECT_NE(ship, kNoModel);
+    std::uint32_t seed = 11;
+    auto unit = [&seed] {
+      seed = seed * 1664525u + 1013904223u;
+      return static_cast<float>(seed >> 8 & 0xFFFF) / 32767.5f - 1.0f;
+    };
+    KitClearScreen();
+    for (int i = 0; i < 56; ++i) {
+      const ModelHandle b = KitDuplicateModel(block);
+      KitSetModelScale(b, Vector{20, 20, 20});
+      KitSetModelPosition(b, Vector{2.0f * std::round(3.0f * unit()), 5.0f, 100.0f - 2.0f * i});
+      if (i % 7 == 3) {
+        for (auto set : {KitSetMaterialDiffuse, KitSetMaterialAmbient, KitSetMaterialSpecular,
+                         KitSetMaterialEmissive}) {
+          set(b, 0, ColourF{1, 0, 0, 1});
+        }
+      }
+      KitDrawModel(b);
+    }
+    for (int i = 0; i < kPieces; ++i) {
+      const ModelHandle piece = KitDuplicateModel(block);
+      KitSetModelScale(piece, Vector{4, 4, 4});
+      const float z = 8.0f + 90.0f * static_cast<float>(i / 125) / 47.0f;
+      Vector at{2.0f * std::round(3.0f * unit()) + unit(), 5.0f + unit() - 1.5f * (unit() + 1),
+                z + unit()};
+      if (i % 500 == 0) at = Vector{40.0f, 5.0f, 10.0f};   // beside the picture
+      if (i % 500 == 1) at = Vector{0.0f, 10.0f, -6.9f};   // at the eye
+      KitSetModelPosition(piece, at);
+      KitSetModelRotation(piece, Vector{3 * unit(), 3 * unit(), 3 * unit()});
+      KitDrawModel(piece);
+    }
+    KitSetModelPosition(ship, Vector{0.0f, 5.0f, 3.0f});
+    KitDrawModel(ship);
+    KitPresent();
+    picture.rgba.resize(static_cast<std::size_t>(kWidth) * kHeight * 4);
+    EXPECT_TRUE(platform::ReadDrawArea(*platform::Kit().device, 0, 0, kWidth, kHeight,
+                                       picture.rgba.data()));
+    picture.leftOut = platform::LeftOutInstances(*platform::Kit().device);
+    KitEnd();
+    return picture;
+  };
+  const Picture all = draw("draw");
+  const Picture some = draw("leave-out");
+  unsetenv("PUCHIMERAN_HIDDEN_INSTANCES");
+  EXPECT_EQ(all.leftOut, 0u);
+  EXPECT_GT(some.leftOut, static_cast<std::size_t>(kPieces / 5));
+  std::printf("left out %zu of %d instances\n", some.leftOut, kPieces + 57);
+  ASSERT_EQ(all.rgba.size(), some.rgba.size());
+  int differing = 0, shown = 0, red = 0;
+  for (std::size_t i = 0; i < all.rgba.size(); i += 4) {
+    if (std::memcmp(&all.rgba[i], &some.rgba[i], 3) != 0) ++differing;
+    const Rgb p{all.rgba[i], all.rgba[i + 1], all.rgba[i + 2]};
+    if (p != kClear) ++shown;
+    if (p[0] > 150 && p[1] < 60 && p[2] < 60) ++red;
+  }
+  EXPECT_EQ(differing, 0) << "pixels that differ once hidden instances are left out";
+  // Not an empty picture: the field, the burst and the red blocks take much of it.
+  EXPECT_GT(shown, kWidth * kHeight / 8);
+  EXPECT_GT(red, 200);
 }
 
 // A look at the game's scene: blocks in the seven lanes, a burst of debris, the ship, and armed

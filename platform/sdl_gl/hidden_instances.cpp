@@ -1,0 +1,296 @@
+#include "platform/sdl_gl/hidden_instances.h"
+
+#include <algorithm>
+#include <array>
+#include <cmath>
+#include <cstdint>
+#include <limits>
+#include <utility>
+
+namespace platform {
+
+namespace {
+
+constexpr float kInfinity = std::numeric_limits<float>::infinity();
+// An instance is hidden only when what covers it is nearer by this fraction of its distance:
+// at 100 units, 0.1, thousands of depth-buffer steps.
+constexpr float kDepthMargin = 1e-3f;
+// Pixels an outline is shrunk by before it covers cells, and a bounding rectangle widened by:
+// far more than the rasteriser's sub-pixel snapping and the rounding of two ways of projecting.
+constexpr float kCoverMargin = 0.25f;
+constexpr float kBoundsMargin = 1.0f;
+
+// `value` rounded down and held within [lowest, highest], also when it is far outside an int.
+int FloorWithin(float value, int lowest, int highest) {
+  const float down = std::floor(value);
+  if (!(down >= static_cast<float>(lowest))) return lowest;
+  if (down >= static_cast<float>(highest)) return highest;
+  return static_cast<int>(down);
+}
+
+bool SamePoint(const glm::vec3& a, const glm::vec3& b) {
+  return a.x == b.x && a.y == b.y && a.z == b.z;
+}
+
+std::array<glm::vec3, 8> BoxCorners(const Mesh& mesh) {
+  glm::vec3 low(kInfinity), high(-kInfinity);
+  for (const MeshVertex& v : mesh.vertices) {
+    const glm::vec3 p(v.position[0], v.position[1], v.position[2]);
+    low = glm::min(low, p);
+    high = glm::max(high, p);
+  }
+  std::array<glm::vec3, 8> corners;
+  for (int i = 0; i < 8; ++i) {
+    corners[i] = glm::vec3((i & 1) ? high.x : low.x, (i & 2) ? high.y : low.y,
+                           (i & 4) ? high.z : low.z);
+  }
+  return corners;
+}
+
+// The drawn triangles (those of the mesh's parts) as corner numbers, or false when a part
+// reaches past the indices or a triangle has two corners in one place.
+bool DrawnTriangles(const Mesh& mesh, const std::vector<std::uint32_t>& cornerOf,
+                    std::vector<std::array<std::uint32_t, 3>>* triangles) {
+  std::vector<bool> drawn(mesh.indices.size() / 3, false);
+  for (const MeshPart& part : mesh.parts) {
+    if (part.firstIndex % 3 != 0 || part.indexCount % 3 != 0 ||
+        part.firstIndex > mesh.indices.size() ||
+        part.indexCount > mesh.indices.size() - part.firstIndex) {
+      return false;
+    }
+    for (std::uint32_t t = part.firstIndex / 3; t < (part.firstIndex + part.indexCount) / 3; ++t)
+      drawn[t] = true;
+  }
+  for (std::size_t t = 0; t < drawn.size(); ++t) {
+    if (!drawn[t]) continue;
+    std::array<std::uint32_t, 3> triangle{};
+    for (int i = 0; i < 3; ++i) {
+      const std::uint32_t index = mesh.indices[t * 3 + i];
+      if (index >= cornerOf.size()) return false;
+      triangle[i] = cornerOf[index];
+    }
+    if (triangle[0] == triangle[1] || triangle[1] == triangle[2] || triangle[0] == triangle[2])
+      return false;
+    triangles->push_back(triangle);
+  }
+  return !triangles->empty();
+}
+
+// Every edge is walked once each way round: the surface is closed and wound one way throughout.
+bool ClosedAndWoundAlike(const std::vector<std::array<std::uint32_t, 3>>& triangles) {
+  std::vector<std::pair<std::uint32_t, std::uint32_t>> edges;
+  edges.reserve(triangles.size() * 3);
+  for (const auto& t : triangles) {
+    for (int i = 0; i < 3; ++i) edges.emplace_back(t[i], t[(i + 1) % 3]);
+  }
+  std::sort(edges.begin(), edges.end());
+  if (std::adjacent_find(edges.begin(), edges.end()) != edges.end()) return false;
+  for (const auto& [from, to] : edges) {
+    if (!std::binary_search(edges.begin(), edges.end(), std::make_pair(to, from))) return false;
+  }
+  return true;
+}
+
+// Every corner lies on the same side of every face's plane (inside, for a surface wound one way
+// throughout), and no face is degenerate.
+bool Convex(const std::vector<std::array<std::uint32_t, 3>>& triangles,
+            const std::vector<glm::vec3>& corners) {
+  glm::vec3 low(kInfinity), high(-kInfinity);
+  for (const glm::vec3& p : corners) {
+    low = glm::min(low, p);
+    high = glm::max(high, p);
+  }
+  const float tolerance = 1e-5f * std::max({high.x - low.x, high.y - low.y, high.z - low.z});
+  float above = 0.0f, below = 0.0f;  // the farthest any corner lies on either side of a face
+  for (const auto& t : triangles) {
+    const glm::vec3& a = corners[t[0]];
+    const glm::vec3 normal = glm::cross(corners[t[1]] - a, corners[t[2]] - a);
+    const float length = glm::length(normal);
+    if (!(length > 0.0f) || !std::isfinite(length)) return false;
+    for (const glm::vec3& p : corners) {
+      const float side = glm::dot(normal, p - a) / length;
+      above = std::max(above, side);
+      below = std::min(below, side);
+    }
+  }
+  return std::min(above, -below) <= tolerance && std::max(above, -below) > tolerance;
+}
+
+// The convex hull of `points` counter-clockwise (y up), into `hull`; returns its corner count.
+std::size_t ConvexHull(std::array<glm::vec2, kMostCorners>& points, std::size_t count,
+                       std::array<glm::vec2, 2 * kMostCorners>& hull) {
+  std::sort(points.begin(), points.begin() + static_cast<std::ptrdiff_t>(count),
+            [](const glm::vec2& a, const glm::vec2& b) { return a.x < b.x || (a.x == b.x && a.y < b.y); });
+  auto turn = [](const glm::vec2& o, const glm::vec2& a, const glm::vec2& b) {
+    return (a.x - o.x) * (b.y - o.y) - (a.y - o.y) * (b.x - o.x);
+  };
+  std::size_t k = 0;
+  for (std::size_t i = 0; i < count; ++i) {
+    while (k >= 2 && turn(hull[k - 2], hull[k - 1], points[i]) <= 0.0f) --k;
+    hull[k++] = points[i];
+  }
+  for (std::size_t i = count - 1, lower = k + 1; i-- > 0;) {
+    while (k >= lower && turn(hull[k - 2], hull[k - 1], points[i]) <= 0.0f) --k;
+    hull[k++] = points[i];
+  }
+  return k > 1 ? k - 1 : k;  // the last point is the first again
+}
+
+}  // namespace
+
+CullShape ShapeForCulling(const Mesh& mesh) {
+  CullShape shape;
+  if (mesh.vertices.empty()) return shape;
+  std::vector<glm::vec3> corners;
+  std::vector<std::uint32_t> cornerOf(mesh.vertices.size());
+  for (std::size_t i = 0; i < mesh.vertices.size() && corners.size() <= kMostCorners; ++i) {
+    const MeshVertex& v = mesh.vertices[i];
+    const glm::vec3 p(v.position[0], v.position[1], v.position[2]);
+    auto found = std::find_if(corners.begin(), corners.end(),
+                              [&](const glm::vec3& c) { return SamePoint(c, p); });
+    if (found == corners.end()) found = corners.insert(corners.end(), p);
+    cornerOf[i] = static_cast<std::uint32_t>(found - corners.begin());
+  }
+  bool allFinite = true;
+  for (const glm::vec3& c : corners) {
+    allFinite = allFinite && std::isfinite(c.x) && std::isfinite(c.y) && std::isfinite(c.z);
+  }
+  std::vector<std::array<std::uint32_t, 3>> triangles;
+  if (allFinite && corners.size() >= 4 && corners.size() <= kMostCorners &&
+      DrawnTriangles(mesh, cornerOf, &triangles) && ClosedAndWoundAlike(triangles) &&
+      Convex(triangles, corners)) {
+    shape.points = std::move(corners);
+    shape.solid = true;
+    return shape;
+  }
+  const auto box = BoxCorners(mesh);
+  shape.points.assign(box.begin(), box.end());
+  return shape;
+}
+
+void HiddenInstances::Begin(int width, int height, const glm::mat4& viewProjection) {
+  width_ = std::max(width, 0);
+  height_ = std::max(height, 0);
+  columns_ = (width_ + kCell - 1) / kCell;
+  rows_ = (height_ + kCell - 1) / kCell;
+  viewProjection_ = viewProjection;
+  covered_.assign(static_cast<std::size_t>(columns_) * static_cast<std::size_t>(rows_), kInfinity);
+}
+
+bool HiddenInstances::Hidden(const CullShape& shape, const float rows[3][4], bool mayHide) {
+  const std::size_t count = shape.points.size();
+  if (count == 0 || count > kMostCorners || covered_.empty()) return false;
+  // Model to clip space in one matrix (glm is column-major: m[column][row]).
+  glm::mat4 model(1.0f);
+  for (int r = 0; r < 3; ++r) {
+    for (int c = 0; c < 4; ++c) model[c][r] = rows[r][c];
+  }
+  const glm::mat4 toClip = viewProjection_ * model;
+  std::array<glm::vec4, kMostCorners> clip;
+  bool beforeNear = true, beyondFar = true, inDepthRange = true;
+  for (std::size_t i = 0; i < count; ++i) {
+    clip[i] = toClip * glm::vec4(shape.points[i], 1.0f);
+    const glm::vec4& c = clip[i];
+    beforeNear = beforeNear && c.z < -c.w;
+    beyondFar = beyondFar && c.z > c.w;
+    inDepthRange = inDepthRange && c.z >= -c.w && c.z <= c.w;
+  }
+  // Wholly before the near plane (behind the eye too) or beyond the far one: clipped away.
+  if (beforeNear || beyondFar) return true;
+  std::array<glm::vec2, kMostCorners> screen;
+  float nearest = kInfinity, farthest = 0.0f;
+  glm::vec2 low(kInfinity), high(-kInfinity);
+  for (std::size_t i = 0; i < count; ++i) {
+    const glm::vec4& c = clip[i];
+    // A corner at or behind the eye: the outline is not the corners' projection.
+    if (!(c.w > 0.0f) || !std::isfinite(c.w)) return false;
+    nearest = std::min(nearest, c.w);
+    farthest = std::max(farthest, c.w);
+    screen[i] = glm::vec2((c.x / c.w * 0.5f + 0.5f) * static_cast<float>(width_),
+                          (c.y / c.w * 0.5f + 0.5f) * static_cast<float>(height_));
+    low = glm::min(low, screen[i]);
+    high = glm::max(high, screen[i]);
+  }
+  if (!std::isfinite(low.x) || !std::isfinite(low.y) || !std::isfinite(high.x) ||
+      !std::isfinite(high.y)) {
+    return false;
+  }
+  // Beside the picture: clipped away.
+  low -= kBoundsMargin;
+  high += kBoundsMargin;
+  if (high.x < 0.0f || high.y < 0.0f || low.x > static_cast<float>(width_) ||
+      low.y > static_cast<float>(height_)) {
+    return true;
+  }
+  const int x0 = FloorWithin(low.x / kCell, 0, columns_ - 1);
+  const int y0 = FloorWithin(low.y / kCell, 0, rows_ - 1);
+  const int x1 = FloorWithin(high.x / kCell, 0, columns_ - 1);
+  const int y1 = FloorWithin(high.y / kCell, 0, rows_ - 1);
+  const float behind = nearest * (1.0f - kDepthMargin);
+  bool hidden = true;
+  for (int y = y0; y <= y1 && hidden; ++y) {
+    const float* row = &covered_[static_cast<std::size_t>(y) * static_cast<std::size_t>(columns_)];
+    for (int x = x0; x <= x1; ++x) {
+      if (!(row[x] < behind)) {
+        hidden = false;
+        break;
+      }
+    }
+  }
+  if (hidden) return true;
+  if (mayHide && shape.solid && inDepthRange && count >= 3) {
+    std::array<glm::vec2, 2 * kMostCorners> hull;
+    const std::size_t corners = ConvexHull(screen, count, hull);
+    if (corners >= 3) Cover(hull.data(), corners, farthest);
+  }
+  return false;
+}
+
+// Lowers to `farthest` the cells whose pixel centres all lie inside the convex outline
+// `corners` (counter-clockwise), by at least kCoverMargin. A cell row's covered cells are one
+// run; each edge bounds it on one side.
+void HiddenInstances::Cover(const glm::vec2* corners, std::size_t count, float farthest) {
+  struct Edge {
+    float nx, ny, c;  // inside where nx * x + ny * y + c >= 0
+  };
+  std::array<Edge, 2 * kMostCorners> edges;
+  float low = kInfinity, high = -kInfinity;
+  for (std::size_t i = 0; i < count; ++i) {
+    const glm::vec2& a = corners[i];
+    const glm::vec2& b = corners[(i + 1) % count];
+    const float nx = a.y - b.y, ny = b.x - a.x;
+    const float length = std::sqrt(nx * nx + ny * ny);
+    edges[i] = {nx, ny, -(nx * a.x + ny * a.y) - kCoverMargin * length};
+    low = std::min(low, a.y);
+    high = std::max(high, a.y);
+  }
+  if (high < 0.0f || low >= static_cast<float>(height_)) return;
+  const int y0 = FloorWithin(low / kCell, 0, rows_ - 1);
+  const int y1 = FloorWithin(high / kCell, 0, rows_ - 1);
+  for (int y = y0; y <= y1; ++y) {
+    // The cell row's pixel centres run from top to bottom.
+    const float top = static_cast<float>(y * kCell) + 0.5f;
+    const float bottom = top + static_cast<float>(kCell - 1);
+    float first = 0.0f, last = static_cast<float>(columns_ - 1);
+    for (std::size_t i = 0; i < count && first <= last; ++i) {
+      const Edge& e = edges[i];
+      // The worst of the row's pixel centres for this edge, less the column's part.
+      const float g = e.c + (e.ny > 0.0f ? e.ny * top : e.ny * bottom);
+      if (e.nx > 0.0f) {
+        // The cell's leftmost centre x = column * kCell + 0.5 must satisfy nx * x + g >= 0.
+        first = std::max(first, std::ceil((-g / e.nx - 0.5f) / kCell));
+      } else if (e.nx < 0.0f) {
+        // Its rightmost centre x = column * kCell + kCell - 0.5 likewise.
+        last = std::min(last, std::floor((-g / e.nx - static_cast<float>(kCell) + 0.5f) / kCell));
+      } else if (g < 0.0f) {
+        last = -1.0f;
+      }
+    }
+    if (!(first <= last)) continue;
+    float* row = &covered_[static_cast<std::size_t>(y) * static_cast<std::size_t>(columns_)];
+    for (int x = static_cast<int>(first); x <= static_cast<int>(last); ++x)
+      row[x] = std::min(row[x], farthest);
+  }
+}
+
+}  // namespace platform

@@ -1,0 +1,152 @@
+// Which meshes may hide others, and which instances the renderer may leave out as hidden. The
+// pictures themselves are compared with and without leaving out in tests/gl/render_test.cpp.
+#include "platform/sdl_gl/hidden_instances.h"
+#include "platform/sdl_gl/camera_math.h"
+#include "tests/support/cube_mesh.h"
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <string>
+#include <utility>
+
+#include <glm/gtc/matrix_transform.hpp>
+
+namespace {
+
+using platform::CullShape;
+using platform::HiddenInstances;
+using platform::Mesh;
+using platform::ShapeForCulling;
+
+constexpr ColourF kWallGrey{0.5f, 0.5f, 0.5f, 1.0f};
+
+Mesh WallCube() {
+  return test_support::MakeCubeMesh(1.0f, kWallGrey);
+}
+
+TEST(HiddenInstances, OnlyClosedConvexMeshesWoundOneWayMayHide) {
+  struct Case {
+    std::string name;
+    Mesh mesh;
+    bool solid;
+  };
+  Mesh open = WallCube();
+  open.indices.resize(open.indices.size() - 6);  // the last face gone
+  open.parts[0].indexCount -= 6;
+  Mesh turned = WallCube();
+  std::swap(turned.indices[0], turned.indices[1]);  // one triangle wound the other way
+  Mesh dented = WallCube();
+  for (auto& v : dented.vertices) {  // one corner pushed in towards the centre
+    if (v.position[0] > 0 && v.position[1] > 0 && v.position[2] > 0) {
+      v.position[0] = v.position[1] = v.position[2] = 0.1f;
+    }
+  }
+  Mesh halfDrawn = WallCube();
+  halfDrawn.parts[0].indexCount = 18;  // three faces in the part, three in none
+  Mesh outOfRange = WallCube();
+  outOfRange.parts[0].indexCount += 3;
+  Mesh inverted = WallCube();  // every face wound the other way: still a closed convex surface
+  for (std::size_t t = 0; t < inverted.indices.size(); t += 3)
+    std::swap(inverted.indices[t], inverted.indices[t + 1]);
+  const Case cases[] = {
+      {"cube", WallCube(), true},
+      {"cube wound inside out", inverted, true},
+      {"a face missing", open, false},
+      {"one triangle turned over", turned, false},
+      {"a corner dented in", dented, false},
+      {"half the triangles in no part", halfDrawn, false},
+      {"a part past the indices", outOfRange, false},
+  };
+  for (const Case& c : cases) {
+    const CullShape shape = ShapeForCulling(c.mesh);
+    EXPECT_EQ(shape.solid, c.solid) << c.name;
+    EXPECT_EQ(shape.points.size(), 8u) << c.name;  // the cube's corners, or its box's
+  }
+  EXPECT_TRUE(ShapeForCulling(Mesh{}).points.empty());
+}
+
+// A camera at the origin looking along +z, 60 degrees of view, on a 400 x 300 draw area.
+class HiddenTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    const glm::mat4 projection = glm::perspective(glm::radians(60.0f), 4.0f / 3.0f, 1.0f, 1000.0f);
+    const glm::mat4 view = glm::lookAt(glm::vec3(0.0f), glm::vec3(0.0f, 0.0f, 1.0f),
+                                       glm::vec3(0.0f, 1.0f, 0.0f));
+    culler_.Begin(400, 300, projection * view);
+  }
+
+  // The unit cube at `at`, scaled by `scale`, turned by `turn`.
+  bool Hidden(const CullShape& shape, Vector at, float scale, bool mayHide = true,
+              Vector turn = {0.0f, 0.0f, 0.0f}) {
+    float rows[3][4];
+    platform::ModelRows(at, turn, Vector{scale, scale, scale}, rows);
+    return culler_.Hidden(shape, rows, mayHide);
+  }
+
+  HiddenInstances culler_;
+  const CullShape cube_ = ShapeForCulling(WallCube());
+};
+
+TEST_F(HiddenTest, WhatIsWhollyBehindASolidInstanceSeenBeforeIsLeftOut) {
+  // A wall 4 units wide at 10, turned a little so its outline is not square to the grid.
+  ASSERT_FALSE(Hidden(cube_, {0, 0, 10}, 4.0f, true, {0.0f, 0.0f, 0.3f}));
+  struct Case {
+    std::string name;
+    Vector at;
+    float scale;
+    bool hidden;
+  };
+  const Case cases[] = {
+      {"right behind it", {0, 0, 20}, 1.0f, true},
+      {"just behind its back face", {0, 0, 12.6f}, 1.0f, true},
+      {"touching its back face", {0, 0, 12.5f}, 1.0f, false},
+      {"far behind it, larger", {0, 0, 60}, 8.0f, true},
+      {"behind it but reaching past its edge", {5, 0, 20}, 1.0f, false},
+      {"behind it but wider than it", {0, 0, 20}, 9.0f, false},
+      {"in front of it", {0, 0, 5}, 1.0f, false},
+      {"beside it", {6, 0, 10}, 1.0f, false},
+      {"off the picture", {100, 0, 10}, 1.0f, true},
+      {"behind the eye", {0, 0, -10}, 1.0f, true},
+      {"beyond the far plane", {0, 0, 2000}, 1.0f, true},
+      {"nearer than the near plane", {0, 0, 0}, 1.0f, true},
+      {"around the eye", {0, 0, 0}, 4.0f, false},
+  };
+  for (const Case& c : cases) EXPECT_EQ(Hidden(cube_, c.at, c.scale), c.hidden) << c.name;
+}
+
+TEST_F(HiddenTest, OnlySolidOpaqueInstancesWithinTheDepthRangeHide) {
+  Mesh open = WallCube();
+  open.indices.resize(open.indices.size() - 6);
+  open.parts[0].indexCount -= 6;
+  const CullShape openBox = ShapeForCulling(open);
+  struct Case {
+    std::string name;
+    CullShape front;
+    Vector at;
+    float scale;
+    bool mayHide;
+  };
+  const Case cases[] = {
+      {"a see-through wall", cube_, {0, 0, 10}, 4.0f, false},
+      {"a wall with a face missing", openBox, {0, 0, 10}, 4.0f, true},
+      {"a wall reaching in front of the near plane", cube_, {0, 0, 1.5f}, 4.0f, true},
+  };
+  for (const Case& c : cases) {
+    SetUp();
+    EXPECT_FALSE(Hidden(c.front, c.at, c.scale, c.mayHide)) << c.name;
+    EXPECT_FALSE(Hidden(cube_, {0, 0, 20}, 1.0f)) << c.name;
+  }
+}
+
+// Each cell must be covered by one wall alone: a piece behind the joint of two walls is kept.
+TEST_F(HiddenTest, PiecesBehindTheJointOfTwoWallsAreKept) {
+  // Two walls, 2 wide, side by side at 10, the joint at x = 0.1 (off the cell grid's lines).
+  ASSERT_FALSE(Hidden(cube_, {-0.9f, 0, 10}, 2.0f));
+  ASSERT_FALSE(Hidden(cube_, {1.1f, 0, 10}, 2.0f));
+  EXPECT_TRUE(Hidden(cube_, {-0.9f, 0, 20}, 1.0f));
+  EXPECT_TRUE(Hidden(cube_, {1.1f, 0, 20}, 1.0f));
+  EXPECT_FALSE(Hidden(cube_, {0.1f, 0, 40}, 1.0f));
+}
+
+}  // namespace
