@@ -13,7 +13,8 @@
 // BM_Scene times both scenes at 1,000, 7,000 and 16,000 pieces; BM_Frame times the burst scene
 // alone from no pieces up to 16,000. Each mesh's instances go nearest first, as in the game; run
 // it again with PUCHIMERAN_DRAW_ORDER=list to compare the draw list's order (the label says
-// which order a run used).
+// which order a run used), or with PUCHIMERAN_HIDDEN_INSTANCES=draw to draw the instances a
+// software rasteriser would leave out as hidden (left_out counts them).
 #include <benchmark/benchmark.h>
 
 #include <cstdint>
@@ -144,6 +145,9 @@ void RunFrames(benchmark::State& state, int pieces, bool field) {
   const double cpuMs = 1000.0 * static_cast<double>(std::clock() - start) / CLOCKS_PER_SEC;
   state.counters["pieces"] = pieces;
   state.counters["cpu_ms"] = cpuMs / static_cast<double>(state.iterations());
+  // Instances the renderer left out of the last frame as hidden (on a software rasteriser).
+  state.counters["left_out"] =
+      static_cast<double>(platform::LeftOutInstances(*platform::Kit().device));
 }
 
 // The order the renderer draws each mesh's instances in, as PUCHIMERAN_DRAW_ORDER chose it.

@@ -174,7 +174,10 @@ void HiddenInstances::Begin(int width, int height, const glm::mat4& viewProjecti
   columns_ = (width_ + kCell - 1) / kCell;
   rows_ = (height_ + kCell - 1) / kCell;
   viewProjection_ = viewProjection;
-  covered_.assign(static_cast<std::size_t>(columns_) * static_cast<std::size_t>(rows_), kInfinity);
+  const std::size_t cells = static_cast<std::size_t>(columns_) * static_cast<std::size_t>(rows_);
+  covered_.assign(cells, kInfinity);
+  partMask_.assign(cells, 0);
+  partFarthest_.assign(cells, 0.0f);
 }
 
 bool HiddenInstances::Hidden(const CullShape& shape, const float rows[3][4], bool mayHide) {
@@ -246,50 +249,119 @@ bool HiddenInstances::Hidden(const CullShape& shape, const float rows[3][4], boo
   return false;
 }
 
-// Lowers to `farthest` the cells whose pixel centres all lie inside the convex outline
-// `corners` (counter-clockwise), by at least kCoverMargin. A cell row's covered cells are one
-// run; each edge bounds it on one side.
+// Marks the pixels whose centres lie inside the convex outline `corners` (counter-clockwise) by
+// at least kCoverMargin as covered at `farthest`. A pixel row's covered pixels are one run, each
+// edge bounding it on one side. A cell the outline covers whole is covered from then on at the
+// nearer of `farthest` and what covered it before. Partly covered cells gather the pixels of
+// every outline until all are covered, at the farthest of those outlines.
 void HiddenInstances::Cover(const glm::vec2* corners, std::size_t count, float farthest) {
-  struct Edge {
-    float nx, ny, c;  // inside where nx * x + ny * y + c >= 0
+  // Each edge bounds a pixel row's run on one side: from the left where its inward normal points
+  // right, from the right where it points left. Pixel x's centre x + 0.5 is inside the edge
+  // (by kCoverMargin) on the inner side of at + slope * (row's centre y), shifted by 0.5.
+  struct Bound {
+    float at, slope;
   };
-  std::array<Edge, 2 * kMostCorners> edges;
+  std::array<Bound, 2 * kMostCorners> fromLeft, fromRight;
+  std::size_t lefts = 0, rights = 0;
   float low = kInfinity, high = -kInfinity;
+  float rowLow = -kInfinity, rowHigh = kInfinity;  // rows inside the edges that run level
   for (std::size_t i = 0; i < count; ++i) {
     const glm::vec2& a = corners[i];
     const glm::vec2& b = corners[(i + 1) % count];
+    // Inside where nx * x + ny * y + c >= 0.
     const float nx = a.y - b.y, ny = b.x - a.x;
     const float length = std::sqrt(nx * nx + ny * ny);
-    edges[i] = {nx, ny, -(nx * a.x + ny * a.y) - kCoverMargin * length};
+    const float c = -(nx * a.x + ny * a.y) - kCoverMargin * length;
+    if (nx > 0.0f) {
+      fromLeft[lefts++] = {-c / nx - 0.5f, -ny / nx};
+    } else if (nx < 0.0f) {
+      fromRight[rights++] = {-c / nx - 0.5f, -ny / nx};
+    } else if (ny > 0.0f) {
+      rowLow = std::max(rowLow, -c / ny);
+    } else if (ny < 0.0f) {
+      rowHigh = std::min(rowHigh, -c / ny);
+    }
     low = std::min(low, a.y);
     high = std::max(high, a.y);
   }
   if (high < 0.0f || low >= static_cast<float>(height_)) return;
+  // The covered run of pixel row `y` as [first, last]; empty when first > last.
+  auto run = [&](int y, int* first, int* last) {
+    const float centre = static_cast<float>(y) + 0.5f;
+    float from = 0.0f, to = static_cast<float>(width_ - 1);
+    if (centre < rowLow || centre > rowHigh) to = -1.0f;
+    for (std::size_t i = 0; i < lefts; ++i)
+      from = std::max(from, fromLeft[i].at + fromLeft[i].slope * centre);
+    for (std::size_t i = 0; i < rights; ++i)
+      to = std::min(to, fromRight[i].at + fromRight[i].slope * centre);
+    from = std::ceil(from);
+    to = std::floor(to);
+    if (from <= to) {
+      *first = static_cast<int>(from);
+      *last = static_cast<int>(to);
+    } else {
+      *first = 1;
+      *last = 0;
+    }
+  };
   const int y0 = FloorWithin(low / kCell, 0, rows_ - 1);
   const int y1 = FloorWithin(high / kCell, 0, rows_ - 1);
-  for (int y = y0; y <= y1; ++y) {
-    // The cell row's pixel centres run from top to bottom.
-    const float top = static_cast<float>(y * kCell) + 0.5f;
-    const float bottom = top + static_cast<float>(kCell - 1);
-    float first = 0.0f, last = static_cast<float>(columns_ - 1);
-    for (std::size_t i = 0; i < count && first <= last; ++i) {
-      const Edge& e = edges[i];
-      // The worst of the row's pixel centres for this edge, less the column's part.
-      const float g = e.c + (e.ny > 0.0f ? e.ny * top : e.ny * bottom);
-      if (e.nx > 0.0f) {
-        // The cell's leftmost centre x = column * kCell + 0.5 must satisfy nx * x + g >= 0.
-        first = std::max(first, std::ceil((-g / e.nx - 0.5f) / kCell));
-      } else if (e.nx < 0.0f) {
-        // Its rightmost centre x = column * kCell + kCell - 0.5 likewise.
-        last = std::min(last, std::floor((-g / e.nx - static_cast<float>(kCell) + 0.5f) / kCell));
-      } else if (g < 0.0f) {
-        last = -1.0f;
+  // Pixels beyond the picture's bottom and right edges do not exist: they count as covered.
+  auto bitsOf = [](int a, int b) { return ((1u << (b + 1)) - 1u) & ~((1u << a) - 1u); };
+  for (int cy = y0; cy <= y1; ++cy) {
+    int first[kCell], last[kCell];
+    int from = width_, to = -1;             // pixels covered in some row of the cell row
+    int allFrom = 0, allTo = width_ - 1;   // pixels covered in every row
+    for (int r = 0; r < kCell; ++r) {
+      const int y = cy * kCell + r;
+      if (y >= height_) {
+        first[r] = 0;
+        last[r] = width_ - 1;
+        continue;
+      }
+      run(y, &first[r], &last[r]);
+      if (first[r] <= last[r]) {
+        from = std::min(from, first[r]);
+        to = std::max(to, last[r]);
+      }
+      allFrom = std::max(allFrom, first[r]);
+      allTo = std::min(allTo, last[r]);
+    }
+    if (from > to) continue;
+    const std::size_t rowStart = static_cast<std::size_t>(cy) * static_cast<std::size_t>(columns_);
+    // Cells wholly within the pixels every row covers (and within the picture) are whole.
+    const int wholeFrom = (allFrom + kCell - 1) / kCell;
+    const int wholeTo = std::min((allTo + 1) / kCell, width_ / kCell) - 1;
+    for (int cx = from / kCell; cx <= to / kCell; ++cx) {
+      const std::size_t at = rowStart + static_cast<std::size_t>(cx);
+      if (allFrom <= allTo && cx >= wholeFrom && cx <= wholeTo) {
+        covered_[at] = std::min(covered_[at], farthest);
+        continue;
+      }
+      // The cell's pixels this outline covers, a bit each, row by row.
+      const int left = cx * kCell;
+      std::uint32_t mask = 0;
+      if (left + kCell > width_) {
+        for (int r = 0; r < kCell; ++r) mask |= bitsOf(width_ - left, kCell - 1) << (r * kCell);
+      }
+      for (int r = 0; r < kCell; ++r) {
+        const int a = std::max(first[r], left) - left;
+        const int b = std::min(last[r], left + kCell - 1) - left;
+        if (a <= b) mask |= bitsOf(a, b) << (r * kCell);
+      }
+      if (mask == 0) continue;
+      if (mask == kWholeCell) {
+        covered_[at] = std::min(covered_[at], farthest);
+      } else if (farthest < covered_[at]) {
+        partMask_[at] |= mask;
+        partFarthest_[at] = std::max(partFarthest_[at], farthest);
+        if (partMask_[at] == kWholeCell) {
+          covered_[at] = std::min(covered_[at], partFarthest_[at]);
+          partMask_[at] = 0;
+          partFarthest_[at] = 0.0f;
+        }
       }
     }
-    if (!(first <= last)) continue;
-    float* row = &covered_[static_cast<std::size_t>(y) * static_cast<std::size_t>(columns_)];
-    for (int x = static_cast<int>(first); x <= static_cast<int>(last); ++x)
-      row[x] = std::min(row[x], farthest);
   }
 }
 

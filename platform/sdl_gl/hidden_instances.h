@@ -9,8 +9,10 @@
 // errs on the side of drawing:
 // - what may hide others: instances of a closed, convex mesh wound one way throughout (the
 //   blocks and the debris). Its front faces cover exactly the outline of its corners, and
-//   nowhere is its surface farther than its farthest corner. Only the cells of a coarse grid
-//   (4 x 4 pixels) lying wholly inside that outline count as covered, at that farthest depth;
+//   nowhere is its surface farther than its farthest corner. The pixels whose centres lie
+//   inside that outline count as covered, at that farthest depth, gathered into the cells of a
+//   coarse grid (4 x 4 pixels): a cell counts once all its pixels are covered, by one outline or
+//   by several together, and then at the farthest depth of those that covered it;
 // - what may be hidden: any instance, by the bounding rectangle of its corners (its bounding
 //   box's, for a mesh that cannot hide), widened by a pixel, at the depth of its nearest corner;
 // - depths compare as distances along the view (clip w), with a margin far wider than a depth
@@ -18,6 +20,7 @@
 #pragma once
 
 #include <cstddef>
+#include <cstdint>
 #include <vector>
 
 #include <glm/glm.hpp>
@@ -53,15 +56,20 @@ class HiddenInstances {
 
  private:
   static constexpr int kCell = 4;  // pixels per cell side
+  static constexpr std::uint32_t kWholeCell = 0xFFFF;  // a bit per pixel of a cell
 
   void Cover(const glm::vec2* corners, std::size_t count, float farthest);
 
   int width_ = 0, height_ = 0;
   int columns_ = 0, rows_ = 0;
   glm::mat4 viewProjection_{1.0f};
-  // Per cell, the farthest view distance at which something drawn covers the whole cell;
-  // infinity where nothing does yet.
+  // Per cell, the farthest view distance at which what is drawn covers the whole cell; infinity
+  // where nothing does yet.
   std::vector<float> covered_;
+  // Per cell, the pixels covered by outlines that each cover only part of it, and the farthest
+  // of those outlines: once they cover the whole cell together, it is covered at that distance.
+  std::vector<std::uint16_t> partMask_;
+  std::vector<float> partFarthest_;
 };
 
 }  // namespace platform

@@ -139,14 +139,59 @@ TEST_F(HiddenTest, OnlySolidOpaqueInstancesWithinTheDepthRangeHide) {
   }
 }
 
-// Each cell must be covered by one wall alone: a piece behind the joint of two walls is kept.
-TEST_F(HiddenTest, PiecesBehindTheJointOfTwoWallsAreKept) {
-  // Two walls, 2 wide, side by side at 10, the joint at x = 0.1 (off the cell grid's lines).
-  ASSERT_FALSE(Hidden(cube_, {-0.9f, 0, 10}, 2.0f));
-  ASSERT_FALSE(Hidden(cube_, {1.1f, 0, 10}, 2.0f));
-  EXPECT_TRUE(Hidden(cube_, {-0.9f, 0, 20}, 1.0f));
-  EXPECT_TRUE(Hidden(cube_, {1.1f, 0, 20}, 1.0f));
-  EXPECT_FALSE(Hidden(cube_, {0.1f, 0, 40}, 1.0f));
+// Two walls side by side hide together what lies behind their joint, once no pixel between
+// them is left uncovered; through a gap of a few pixels, what lies behind shows.
+TEST_F(HiddenTest, WallsSideBySideHideTogetherButNotThroughAGap) {
+  struct Case {
+    std::string name;
+    float apart;  // between the walls' facing sides
+    bool hidden;
+  };
+  const Case cases[] = {{"joined", 0.0f, true}, {"a gap between", 0.1f, false}};
+  for (const Case& c : cases) {
+    SetUp();
+    // Walls 2 wide at 10, either side of x = 0.1 (off the cell grid's lines).
+    ASSERT_FALSE(Hidden(cube_, {0.1f - 1.0f - c.apart / 2, 0, 10}, 2.0f)) << c.name;
+    ASSERT_FALSE(Hidden(cube_, {0.1f + 1.0f + c.apart / 2, 0, 10}, 2.0f)) << c.name;
+    EXPECT_TRUE(Hidden(cube_, {-0.9f, 0, 20}, 1.0f)) << c.name;
+    EXPECT_TRUE(Hidden(cube_, {1.1f, 0, 20}, 1.0f)) << c.name;
+    EXPECT_EQ(Hidden(cube_, {0.1f, 0, 40}, 1.0f), c.hidden) << c.name;
+  }
+}
+
+// On a draw area whose sides are not whole cells, the cells along the right and bottom edges
+// hold fewer pixels: a wall over the whole picture covers them, one over the left half only
+// does not reach them.
+TEST(HiddenInstancesEdges, CellsCutByThePicturesEdgesCountOnlyTheirPixels) {
+  const glm::mat4 projection = glm::perspective(glm::radians(60.0f), 401.0f / 299.0f, 1.0f, 1000.0f);
+  const glm::mat4 view = glm::lookAt(glm::vec3(0.0f), glm::vec3(0.0f, 0.0f, 1.0f),
+                                     glm::vec3(0.0f, 1.0f, 0.0f));
+  const CullShape cube = ShapeForCulling(WallCube());
+  auto place = [](Vector at, float scale, float rows[3][4]) {
+    platform::ModelRows(at, Vector{0, 0, 0}, Vector{scale, scale, scale}, rows);
+  };
+  struct Case {
+    std::string name;
+    Vector wall;
+    float wallScale;
+    bool cornerHidden;
+  };
+  // glm's camera looks along +z with +x to the left of the picture: the picture's bottom right
+  // corner lies towards -x, -y.
+  const Case cases[] = {
+      {"a wall over the whole picture", {0, 0, 15}, 20.0f, true},
+      {"a wall over the left half", {10, 0, 15}, 19.0f, false},
+  };
+  for (const Case& c : cases) {
+    HiddenInstances culler;
+    culler.Begin(401, 299, projection * view);
+    float rows[3][4];
+    place(c.wall, c.wallScale, rows);
+    ASSERT_FALSE(culler.Hidden(cube, rows, true)) << c.name;
+    // A piece at the bottom right corner, partly beyond the picture.
+    place(Vector{-0.77f * 40.0f, -0.577f * 40.0f, 40.0f}, 1.0f, rows);
+    EXPECT_EQ(culler.Hidden(cube, rows, true), c.cornerHidden) << c.name;
+  }
 }
 
 }  // namespace

@@ -281,7 +281,7 @@ TEST_F(RenderTest, FramesAfterTheFirstAllocateNothing) {
 // behind a full field of blocks, coloured armed blocks and the ship among them (a mesh that
 // cannot hide others), and pieces beside the picture and nearer than the near plane: drawn
 // once with every instance and once leaving out the hidden ones, the two pictures are the same
-// pixel for pixel, and a good share of the pieces were left out.
+// pixel for pixel, and most pieces were left out.
 TEST(RenderHidden, LeavingOutHiddenInstancesKeepsThePictureExactly) {
   constexpr int kPieces = 6000;
   struct Picture {
@@ -340,7 +340,7 @@ TEST(RenderHidden, LeavingOutHiddenInstancesKeepsThePictureExactly) {
   const Picture some = draw("leave-out");
   unsetenv("PUCHIMERAN_HIDDEN_INSTANCES");
   EXPECT_EQ(all.leftOut, 0u);
-  EXPECT_GT(some.leftOut, static_cast<std::size_t>(kPieces / 5));
+  EXPECT_GT(some.leftOut, static_cast<std::size_t>(kPieces / 2));
   std::printf("left out %zu of %d instances\n", some.leftOut, kPieces + 57);
   ASSERT_EQ(all.rgba.size(), some.rgba.size());
   int differing = 0, shown = 0, red = 0;
