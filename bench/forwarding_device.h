@@ -48,6 +48,8 @@ class ForwardingDevice : public platform::Device {
   void StopMusic() override { inner_->StopMusic(); }
   void SetMusicVolume(int volume) override { inner_->SetMusicVolume(volume); }
 
+  platform::Device& Inner() { return *inner_; }
+
  private:
   std::unique_ptr<platform::Device> inner_;
 };

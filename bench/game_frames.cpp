@@ -16,6 +16,7 @@
 #include "bench/forwarding_device.h"
 #include "platform/kit_context.h"
 #include "platform/sdl_gl/sdl_device.h"
+#include "platform/sdl_gl/sdl_device_probe.h"
 #include "play/clock.h"
 
 namespace {
@@ -26,7 +27,12 @@ struct Frame {
   double periodMs = 0;  // from the present before to this one
   double sleptMs = 0;   // asleep in between
   double cpuMs = 0;     // processor time of every thread in between
+  // Handing the frame to OpenGL (the render call); a software rasteriser makes it wait whenever
+  // its threads fall behind. Then presenting it, which waits for them to finish.
+  double renderMs = 0;
+  double presentMs = 0;
   std::size_t models = 0;
+  std::size_t leftOut = 0;  // instances the renderer left out as hidden
 };
 
 // Forwards everything to the real device, timing the presents and the sleeps between them; ends
@@ -45,17 +51,24 @@ class FrameProbe final : public bench::ForwardingDevice {
   }
   void Render(const platform::FrameScene& scene) override {
     models_ = scene.drawList != nullptr ? scene.drawList->models.size() : 0;
+    const std::int64_t start = NowNs();
     ForwardingDevice::Render(scene);
+    renderNs_ = NowNs() - start;
+    leftOut_ = platform::LeftOutInstances(Inner());
   }
   void Present(const platform::FrameScene& scene, bool rendered) override {
     if (!rendered) models_ = scene.drawList != nullptr ? scene.drawList->models.size() : 0;
+    const std::int64_t start = NowNs();
     ForwardingDevice::Present(scene, rendered);
     const std::int64_t now = NowNs();
     const double cpu = bench::CpuSeconds();
     if (lastPresentNs_ != 0 && playing_) {
       frames_.push_back(Frame{(now - lastPresentNs_) / 1e6, sleptNs_ / 1e6,
-                              (cpu - lastCpu_) * 1e3, models_});
+                              (cpu - lastCpu_) * 1e3, renderNs_ / 1e6, (now - start) / 1e6,
+                              models_, leftOut_});
     }
+    renderNs_ = 0;
+    leftOut_ = 0;
     lastPresentNs_ = now;
     lastCpu_ = cpu;
     sleptNs_ = 0;
@@ -76,6 +89,8 @@ class FrameProbe final : public bench::ForwardingDevice {
   std::int64_t sleptNs_ = 0;
   double lastCpu_ = 0;
   std::size_t models_ = 0;
+  std::int64_t renderNs_ = 0;
+  std::size_t leftOut_ = 0;
   bool playing_ = false;
 };
 
@@ -93,14 +108,19 @@ void PrintRow(const char* what, const std::vector<double>& values) {
 }
 
 void Report(const std::vector<Frame>& frames) {
-  std::vector<double> busy, period, cpu, busyHeavy;
+  std::vector<double> busy, period, cpu, busyHeavy, renderHeavy, presentHeavy, leftOutHeavy;
   std::size_t over = 0, most = 0;
   for (const Frame& f : frames) {
     const double b = std::max(0.0, f.periodMs - f.sleptMs);
     busy.push_back(b);
     period.push_back(f.periodMs);
     cpu.push_back(f.cpuMs);
-    if (f.models >= 5000) busyHeavy.push_back(b);
+    if (f.models >= 5000) {
+      busyHeavy.push_back(b);
+      renderHeavy.push_back(f.renderMs);
+      presentHeavy.push_back(f.presentMs);
+      leftOutHeavy.push_back(static_cast<double>(f.leftOut));
+    }
     if (b > kBudgetMs) ++over;
     most = std::max(most, f.models);
   }
@@ -113,6 +133,9 @@ void Report(const std::vector<Frame>& frames) {
   char heavy[64];
   std::snprintf(heavy, sizeof heavy, "busy, 5,000 models or more (%zu)", busyHeavy.size());
   PrintRow(heavy, busyHeavy);
+  PrintRow("  of which handing to OpenGL", renderHeavy);
+  PrintRow("  of which presenting", presentHeavy);
+  PrintRow("  instances left out as hidden", leftOutHeavy);
 }
 
 }  // namespace

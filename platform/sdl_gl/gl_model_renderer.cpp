@@ -462,7 +462,8 @@ std::size_t GlModelRenderer::FillInstances(const FrameScene& scene, const SceneM
   std::uint8_t packed[4][4];
   PackColours(packedFrom, packed);
   leftOut_ = 0;
-  if (leaveOutHidden_) hidden_.Begin(width, height, vp);
+  const bool leaveOut = leaveOutHidden_ && draws >= kLeaveOutFrom;
+  if (leaveOut) hidden_.Begin(width, height, vp);
   for (std::size_t m = 0, next = 0; m < counts_.size(); ++m) {
     const std::size_t first = next, count = counts_[m];
     next += count;
@@ -473,7 +474,7 @@ std::size_t GlModelRenderer::FillInstances(const FrameScene& scene, const SceneM
       const ModelDraw& draw = list.models[order_[first + j].second];
       InstanceRecord record;
       ModelRows(draw.position, draw.rotation, draw.scale, record.rows);
-      if (leaveOutHidden_ && hidden_.Hidden(shapes_[m], record.rows, !seeThrough_[m])) {
+      if (leaveOut && hidden_.Hidden(shapes_[m], record.rows, !seeThrough_[m])) {
         ++leftOut_;
         continue;
       }

@@ -36,7 +36,8 @@ class GlModelRenderer {
   // - hands the drawing so far to the rasteriser's threads every few thousand instances: they
   //   fill pixels while this thread sets up the next instances, where otherwise they would
   //   start only when the frame is presented;
-  // - leaves out the instances that cannot show a pixel (hidden_instances.h).
+  // - in frames of a few thousand instances or more, leaves out those that cannot show a pixel
+  //   (hidden_instances.h).
   // Neither changes the picture, and both are off on graphics hardware, which rejects hidden
   // pieces for next to nothing. PUCHIMERAN_HIDDEN_INSTANCES=draw or =leave-out overrides the
   // second either way, for comparing the two.
@@ -50,6 +51,10 @@ class GlModelRenderer {
   // 4,096 with 7,000 and 16,000 debris pieces (each hand-over costs the rasteriser a pass over
   // the picture's tiles).
   static constexpr std::uint32_t kFlushInstances = 2048;
+  // Fewer instances than this are all drawn: testing them costs more than the few hidden ones
+  // would (with 1,000 debris pieces the test cost 0.5 ms a frame and saved nothing; from a few
+  // thousand on, hidden pieces are most of a burst).
+  static constexpr std::size_t kLeaveOutFrom = 2000;
 
   // A linked model program and its uniforms' locations.
   struct Program {
