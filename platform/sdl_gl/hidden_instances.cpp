@@ -333,22 +333,22 @@ void HiddenInstances::Cover(const glm::vec2* corners, std::size_t count, float f
     const int wholeFrom = (allFrom + kCell - 1) / kCell;
     const int wholeTo = std::min((allTo + 1) / kCell, width_ / kCell) - 1;
     for (int cx = from / kCell; cx <= to / kCell; ++cx) {
-      const std::size_t at = rowStart + static_cast<std::size_t>(cx);
-      if (allFrom <= allTo && cx >= wholeFrom && cx <= wholeTo) {
-        covered_[at] = std::min(covered_[at], farthest);
-        continue;
-      }
       // The cell's pixels this outline covers, a bit each, row by row.
-      const int left = cx * kCell;
       std::uint32_t mask = 0;
-      if (left + kCell > width_) {
-        for (int r = 0; r < kCell; ++r) mask |= bitsOf(width_ - left, kCell - 1) << (r * kCell);
+      if (allFrom <= allTo && cx >= wholeFrom && cx <= wholeTo) {
+        mask = kWholeCell;
+      } else {
+        const int left = cx * kCell;
+        if (left + kCell > width_) {
+          for (int r = 0; r < kCell; ++r) mask |= bitsOf(width_ - left, kCell - 1) << (r * kCell);
+        }
+        for (int r = 0; r < kCell; ++r) {
+          const int a = std::max(first[r], left) - left;
+          const int b = std::min(last[r], left + kCell - 1) - left;
+          if (a <= b) mask |= bitsOf(a, b) << (r * kCell);
+        }
       }
-      for (int r = 0; r < kCell; ++r) {
-        const int a = std::max(first[r], left) - left;
-        const int b = std::min(last[r], left + kCell - 1) - left;
-        if (a <= b) mask |= bitsOf(a, b) << (r * kCell);
-      }
+      const std::size_t at = rowStart + static_cast<std::size_t>(cx);
       if (mask == 0) continue;
       if (mask == kWholeCell) {
         covered_[at] = std::min(covered_[at], farthest);

@@ -8,7 +8,6 @@
 #include <chrono>
 #include <cmath>
 #include <cstdint>
-#include <cstdio>
 #include <cstdlib>
 #include <cstring>
 #include <fstream>
@@ -341,7 +340,6 @@ TEST(RenderHidden, LeavingOutHiddenInstancesKeepsThePictureExactly) {
   unsetenv("PUCHIMERAN_HIDDEN_INSTANCES");
   EXPECT_EQ(all.leftOut, 0u);
   EXPECT_GT(some.leftOut, static_cast<std::size_t>(kPieces / 2));
-  std::printf("left out %zu of %d instances\n", some.leftOut, kPieces + 57);
   ASSERT_EQ(all.rgba.size(), some.rgba.size());
   int differing = 0, shown = 0, red = 0;
   for (std::size_t i = 0; i < all.rgba.size(); i += 4) {
