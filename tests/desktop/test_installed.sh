@@ -65,7 +65,7 @@ check_state_folder "$WORK/home/.local/state/puchimeran" "a relative XDG_STATE_HO
 mkdir "$WORK/start/data"
 echo "not the game's" >"$WORK/start/data/notes.txt"
 play_installed
-[ "$(ls -A "$WORK/start")" = data ] && [ "$(ls -A "$WORK/start/data")" = notes.txt ] ||
+{ [ "$(ls -A "$WORK/start")" = data ] && [ "$(ls -A "$WORK/start/data")" = notes.txt ]; } ||
   fail "another data/: the starting folder was used: $(ls -A "$WORK/start")"
 rm -r "$WORK/start/data"
 check_state_folder "$WORK/home/.local/state/puchimeran" "a data/ that is not the game's is passed by"

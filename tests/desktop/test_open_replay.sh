@@ -42,7 +42,7 @@ wait_for "the game's window for the replay cut short" find_window
 wait_for "the title screen" shows_title "$window" "$WORK/title.png"
 close_window
 err=$(cat "$WORK/cut.replay.err")
-[ "$(wc -l <"$WORK/cut.replay.err")" -eq 1 ] && [[ $err == *cut.replay*"cut short"* ]] ||
+{ [ "$(wc -l <"$WORK/cut.replay.err")" -eq 1 ] && [[ $err == *cut.replay*"cut short"* ]]; } ||
   fail "the replay cut short: messages: $err"
 echo "ok: a double-clicked replay cut short: one line ($err), then the title"
 echo "PASS"

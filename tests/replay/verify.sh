@@ -10,7 +10,7 @@ shift
 replays=$(cd "$(dirname "$0")/../data/replays" && pwd)
 work=$(mktemp -d)
 trap 'rm -rf "$work"' EXIT
-cd "$work"  # the game's two log files land here
+cd "$work" || exit  # the game's two log files land here
 
 status=0
 for replay in "$replays"/*.replay; do

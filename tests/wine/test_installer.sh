@@ -32,7 +32,7 @@ app_data=$(wine cmd /c 'echo %APPDATA%' 2>/dev/null | tr -d '\r')
 installed_win="$local_app_data\\Programs\\puchimeran"
 installed=$(unix_path "$installed_win")
 shortcut="$(unix_path "$app_data")/Microsoft/Windows/Start Menu/Programs/ぷちめらん！.lnk"
-[ -n "$local_app_data" ] && [ -n "$installed" ] || fail "no LOCALAPPDATA in the Wine prefix"
+{ [ -n "$local_app_data" ] && [ -n "$installed" ]; } || fail "no LOCALAPPDATA in the Wine prefix"
 
 keys=('HKCU\Software\Classes\.replay' 'HKCU\Software\Classes\puchimeran.replay'
       'HKCU\Software\Microsoft\Windows\CurrentVersion\Uninstall\puchimeran')
