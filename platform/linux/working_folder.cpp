@@ -103,8 +103,7 @@ bool OwnedUpToBase(const fs::path& base, const fs::path& folder, std::string* er
 }
 
 // Makes `data` in the open folder a link to `installedData`, unless it is the player's own.
-bool LinkData(int folder, const fs::path& path, const fs::path& installedData,
-              std::string* error) {
+bool LinkData(int folder, const fs::path& path, const fs::path& installedData, std::string* error) {
   const fs::path link = path / "data";
   struct stat info {};
   if (fstatat(folder, "data", &info, AT_SYMLINK_NOFOLLOW) == 0) {
@@ -223,16 +222,19 @@ int PrepareStateFolder(const fs::path& base, const fs::path& folder, const fs::p
   return -1;
 }
 
-void ChooseWorkingFolder() {
+void ChooseWorkingFolder(const std::vector<std::string>& arguments) {
   RememberLaunchFolder();  // the command line's paths are the launch folder's
   std::error_code ignored;
   const fs::path executable = fs::read_symlink("/proc/self/exe", ignored);
   std::string refusal;
   const fs::path installedData = InstalledDataFolder(executable, &refusal);
-  if (!refusal.empty()) KitMessage("installed data %s; the game runs as not installed", refusal.c_str());
+  if (!refusal.empty())
+    KitMessage("installed data %s; the game runs as not installed", refusal.c_str());
   if (installedData.empty()) return;  // not installed (the source tree): as always
   std::string error;
-  if (IsGameFolder(".", &error)) return;  // a folder of the player's with the game's data
+  // A folder of the player's with the game's data, unless a file is opened: a replay sent with
+  // a data/ beside it must not bring its own models, textures and music.
+  if (MayUseStartFolder(arguments) && IsGameFolder(".", &error)) return;
 
   const char* xdgStateHome = std::getenv("XDG_STATE_HOME");
   const char* home = std::getenv("HOME");

@@ -8,6 +8,7 @@
 
 #include <filesystem>
 #include <string>
+#include <vector>
 
 namespace platform {
 
@@ -45,10 +46,12 @@ bool IsGameFolder(const std::filesystem::path& folder, std::string* error);
 int PrepareStateFolder(const std::filesystem::path& base, const std::filesystem::path& folder,
                        const std::filesystem::path& installedData, std::string* error);
 
-// The choice made once at start, before the logs open: nothing when the program is not
-// installed (the source tree) or the working folder passes IsGameFolder; otherwise into the
-// state folder. When that cannot be used it says so once on standard error and the game still
-// runs, from the installed data, with its log lines on standard output only.
-void ChooseWorkingFolder();
+// The choice made once at start, before the logs open, from the program's arguments: nothing
+// when the program is not installed (the source tree), or when it opens no file and the working
+// folder passes IsGameFolder; otherwise into the state folder. A replay opened with the game
+// thus never brings data or takes logs from the folder it lies in. When the state folder cannot
+// be used it says so once on standard error and the game still runs, from the installed data,
+// with its log lines on standard output only.
+void ChooseWorkingFolder(const std::vector<std::string>& arguments);
 
 }  // namespace platform
