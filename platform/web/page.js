@@ -454,7 +454,8 @@ function puchimeranWatchReleases(registration) {
 
 function puchimeranKeepOffline() {
   if (!('serviceWorker' in navigator) || !puchimeranSite.cache) return;
-  navigator.serviceWorker.register('sw.js').then(function (registration) {
+  // Its scope is the game's folder; its script is always asked of the server, never of the cache.
+  navigator.serviceWorker.register('sw.js', { scope: './', updateViaCache: 'none' }).then(function (registration) {
     puchimeranWatchReleases(registration);
     // The browser looked for a new release as the page loaded, perhaps before the page could
     // hear how that went: once more, now that the game has its files and the page listens.
