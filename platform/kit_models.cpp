@@ -125,6 +125,10 @@ int KitDrawModel(ModelHandle model) {
   return TracedDrawModel(model);
 }
 
+int KitShowsFrames() {
+  return Kit().discardModelDraws ? 0 : 1;
+}
+
 int KitSetMaterialDiffuse(ModelHandle model, int material, ColourF colour) {
   TraceCall("KitSetMaterialDiffuse", {double(model), double(material)});
   return SetMaterialColour(model, material, colour, &platform::MaterialColours::diffuse);
