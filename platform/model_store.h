@@ -50,7 +50,7 @@ struct Mesh {
 
 struct Instance {
   std::int32_t mesh = -1;
-  bool visible = true;
+  bool visible = true;  // change it through ModelStore::SetVisible, which keeps a dense copy
   Vector position;
   Vector rotation;  // radians about x, then y, then z
   Vector scale{1.0f, 1.0f, 1.0f};
