@@ -20,7 +20,7 @@ namespace {
 class HeadlessWorld {
  public:
   HeadlessWorld() {
-    platform::InstallHeadlessDevice();
+    platform::InstallHeadlessDevice(platform::HeadlessDraws::kDiscarded);  // nothing is shown
     KitSetScreenMode(640, 480, 32, 60);
     opened_ = KitInit() == 0;
     ResetGameState();
