@@ -2,11 +2,12 @@
 
 #include <utility>
 
+#include "app/daily_game.h"
+#include "app/replay/bytes.h"
 #include "platform/kit.h"
 #include "platform/kit_message.h"
 #include "play/clock.h"
 #include "play/game_state.h"
-#include "app/replay/bytes.h"
 
 namespace replay {
 
@@ -38,6 +39,9 @@ bool ReplayPlayback::Begin(std::string* error) {
   }
   highScore_ = g_highScore;
   playerRandom_ = playerRandom;
+  // A recorder keeps the shown game as the day's game it is, or as none.
+  playerDailyDate_ = DailyDateOfThisGame();
+  SetDailyDateOfThisGame(replay_.dailyDate);
   begun_ = true;
   outer_ = CurrentRulesInput();
   SetRulesInput(this);
@@ -103,8 +107,8 @@ void ReplayPlayback::StepsDone() {
   finalScore_ = g_score;
   // A game that ended early leaves nothing more to show; playing on after a mismatch shows
   // the rest of the recorded keys.
-  const bool stop = frame_ == last || !g_playing ||
-                    (!mismatch_.empty() && onMismatch_ == OnMismatch::kStop);
+  const bool stop =
+      frame_ == last || !g_playing || (!mismatch_.empty() && onMismatch_ == OnMismatch::kStop);
   if (stop) {
     Stop();
     return;
@@ -156,6 +160,7 @@ void ReplayPlayback::Stop() {
   finished_ = true;
   g_highScore = highScore_;
   KitRestoreRandomState(playerRandom_);
+  SetDailyDateOfThisGame(std::move(playerDailyDate_));
   if (CurrentRulesInput() == this) SetRulesInput(outer_);
 }
 
