@@ -1,11 +1,11 @@
 #include "app/daily_game.h"
 
-#include <ctime>
 #include <utility>
 
 #include "app/daily_date.h"
 #include "app/replay/world_state.h"
 #include "platform/kit.h"
+#include "platform/kit_context.h"
 #include "platform/kit_message.h"
 
 namespace {
@@ -32,7 +32,13 @@ std::vector<std::uint8_t> DailyStartState(const std::string& date) {
 
 DailyGames::DailyGames(std::string date, std::function<std::int64_t()> secondsNow)
     : date_(std::move(date)), secondsNow_(std::move(secondsNow)) {
-  if (!secondsNow_) secondsNow_ = [] { return static_cast<std::int64_t>(std::time(nullptr)); };
+  if (!secondsNow_) {
+    // The device's wall clock, which the tests' headless device lets them set.
+    secondsNow_ = [] {
+      const std::int64_t ns = platform::Kit().device->WallNs();
+      return ns / 1'000'000'000 - (ns % 1'000'000'000 < 0 ? 1 : 0);
+    };
+  }
   SetGameStartSetup(this);
 }
 

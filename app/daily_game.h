@@ -23,7 +23,8 @@ std::vector<std::uint8_t> DailyStartState(const std::string& date);
 
 class DailyGames final : public FrameObserver, public GameStartSetup {
  public:
-  // `date` as YYYY-MM-DD, or empty for the day in UTC at each game's start by `secondsNow`.
+  // `date` as YYYY-MM-DD, or empty for the day in UTC at each game's start by `secondsNow`
+  // (seconds since 1970; by default the kit's wall clock).
   explicit DailyGames(std::string date, std::function<std::int64_t()> secondsNow = {});
   ~DailyGames() override;
   DailyGames(const DailyGames&) = delete;

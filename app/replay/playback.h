@@ -61,9 +61,9 @@ class ReplayPlayback final : public FrameObserver, public RulesInput {
   bool begun_ = false;
   bool finished_ = false;
   std::int64_t highScore_ = 0;
-  std::size_t frameReading_ = 0;        // the first clock reading of the current frame
-  std::int64_t shownFromNs_ = 0;        // when the first frame was ready to be shown, by NowNs
-  std::int64_t showNotBeforeNs_ = 0;    // when the current frame may be shown, by NowNs
+  std::size_t frameReading_ = 0;  // the first clock reading of the current frame
+  std::int64_t shownFromNs_ = 0;  // when the first frame was ready to be shown, by NowNs
+  std::int64_t showNotBeforeNs_ = 0;  // when the current frame may be shown, by NowNs
   platform::RandomState playerRandom_;  // the generator as the replay found it
   std::string playerDailyDate_;         // the date of today's game as the replay found it
   RulesInput* outer_ = nullptr;         // the rules' input before the replay began

@@ -64,8 +64,8 @@ std::string ReplayFileName(std::int64_t secondsSince1970, std::int64_t score) {
 #endif
   char text[80];
   std::snprintf(text, sizeof text, "%04d-%02d-%02d_%02d-%02d-%02d_%lld.replay",
-                local.tm_year + 1900, local.tm_mon + 1, local.tm_mday, local.tm_hour, local.tm_min,
-                local.tm_sec, static_cast<long long>(score));
+                local.tm_year + 1900, local.tm_mon + 1, local.tm_mday, local.tm_hour,
+                local.tm_min, local.tm_sec, static_cast<long long>(score));
   return text;
 }
 

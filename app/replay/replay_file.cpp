@@ -7,9 +7,9 @@
 #include <system_error>
 
 #include "app/daily_date.h"
-#include "app/replay/bytes.h"
 #include "platform/log_file.h"
 #include "platform/utf8_path.h"
+#include "app/replay/bytes.h"
 
 namespace replay {
 
@@ -180,7 +180,8 @@ std::vector<std::uint8_t> EncodeReplay(const ReplayData& replay) {
 }
 
 bool DecodeReplay(std::span<const std::uint8_t> bytes, ReplayData* replay, std::string* error) {
-  if (bytes.size() < sizeof kMagic + 2 || std::memcmp(bytes.data(), kMagic, sizeof kMagic) != 0) {
+  if (bytes.size() < sizeof kMagic + 2 ||
+      std::memcmp(bytes.data(), kMagic, sizeof kMagic) != 0) {
     *error = "it is not a replay file";
     return false;
   }
@@ -248,8 +249,7 @@ bool SaveReplayFile(const std::filesystem::path& file, const ReplayData& replay,
         std::error_code ignored;
         std::filesystem::remove(part, ignored);
       }
-      *error =
-          Describe(file) + " cannot be written" + (refusal.empty() ? "" : " (" + refusal + ")");
+      *error = Describe(file) + " cannot be written" + (refusal.empty() ? "" : " (" + refusal + ")");
       return false;
     }
   }

@@ -24,9 +24,9 @@
 #include <string>
 #include <vector>
 
-#include "app/replay/world_state.h"
 #include "platform/key_codes.h"
 #include "platform/kit_types.h"
+#include "app/replay/world_state.h"
 
 namespace replay {
 
