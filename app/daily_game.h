@@ -38,8 +38,10 @@ class DailyGames final : public FrameObserver, public GameStartSetup {
   std::int64_t GamesStarted() const { return gamesStarted_; }
   std::string Date() const;
 
-  // Keeps the world as it is, freshly built, as every game's start. Also done by LoopStarting.
+  // Keeps the world as it is, freshly built, as every game's start (or `state`, saved when it
+  // was: the page turns today's game on mid-run). Also done by LoopStarting.
   void TakeStartState();
+  void TakeStartState(std::vector<std::uint8_t> state) { startState_ = std::move(state); }
   void LoopStarting() override { TakeStartState(); }
   void StepsDone() override {}
   void BeforeGameStarts() override;
