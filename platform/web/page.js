@@ -855,9 +855,11 @@ Module['dailyWanted'] = function () {
   return wanted ? 1 : 0;
 };
 
-function puchimeranDailyLine(date) {
+function puchimeranDailyLine(date, fromNextGame) {
   var line = document.getElementById('daily-line');
-  if (line) line.textContent = "Today's game: " + date + ' (UTC) / 今日のゲーム ' + date;
+  if (!line) return;
+  line.textContent = "Today's game: " + date + ' (UTC)' + (fromNextGame ? ', from the next game on' : '') +
+                     ' / 今日のゲーム ' + date + (fromNextGame ? '（次のゲームから）' : '');
 }
 
 (function () {
@@ -868,6 +870,6 @@ function puchimeranDailyLine(date) {
     button.disabled = true;
     button.blur();
     // Until the first daily game starts and names its day: today, as the game will take it.
-    puchimeranDailyLine(new Date().toISOString().slice(0, 10) + ', from the next game on');
+    puchimeranDailyLine(new Date().toISOString().slice(0, 10), true);
   });
 })();
