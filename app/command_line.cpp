@@ -5,6 +5,7 @@
 #include <optional>
 #include <string>
 
+#include "app/daily_game.h"
 #include "app/entry_point.h"
 #include "app/replay/playback.h"
 #include "app/replay/recorder.h"
@@ -67,7 +68,9 @@ int RunCommandLine(const ProgramOptions& options,
       std::cout << "puchimeran " << kGameVersion << '\n' << std::flush;
       return 0;
     case ProgramOptions::Mode::kVerify:
-      return replay::VerifyReplay(GivenPath(options.path), std::cout, std::cerr);
+      return replay::VerifyReplay(
+          GivenPath(options.path), std::cout, std::cerr,
+          options.json ? replay::VerifyReport::kJson : replay::VerifyReport::kPlain);
     case ProgramOptions::Mode::kPlay:
     case ProgramOptions::Mode::kRecord:
     case ProgramOptions::Mode::kReplay:
@@ -112,8 +115,18 @@ int RunCommandLine(const ProgramOptions& options,
   FrameObserver* const showing = playback ? &*playback : nullptr;
   ObserverPair both(showing, recording);
 
+  FrameObserver* observer = showing != nullptr && recording != nullptr ? &both
+                            : showing != nullptr                       ? showing
+                                                                       : recording;
+  // Today's game (never with a replay shown) sees the loop start first: the world as built is
+  // every game's start.
+  std::optional<DailyGames> daily;
+  if (options.daily) daily.emplace(options.dailyDate);
+  ObserverPair dailyThenRecording(daily ? &*daily : nullptr, observer);
+  if (daily) {
+    observer = observer != nullptr ? static_cast<FrameObserver*>(&dailyThenRecording) : &*daily;
+  }
+
   platform::InstallDevice(makeDevice());
-  return RunProgram(showing != nullptr && recording != nullptr ? &both
-                    : showing != nullptr                       ? showing
-                                                               : recording);
+  return RunProgram(observer);
 }

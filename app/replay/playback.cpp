@@ -2,6 +2,7 @@
 
 #include <utility>
 
+#include "app/daily_game.h"
 #include "platform/kit.h"
 #include "platform/kit_message.h"
 #include "play/clock.h"
@@ -38,6 +39,9 @@ bool ReplayPlayback::Begin(std::string* error) {
   }
   highScore_ = g_highScore;
   playerRandom_ = playerRandom;
+  // A recorder keeps the shown game as the day's game it is, or as none.
+  playerDailyDate_ = DailyDateOfThisGame();
+  SetDailyDateOfThisGame(replay_.dailyDate);
   begun_ = true;
   outer_ = CurrentRulesInput();
   SetRulesInput(this);
@@ -156,6 +160,7 @@ void ReplayPlayback::Stop() {
   finished_ = true;
   g_highScore = highScore_;
   KitRestoreRandomState(playerRandom_);
+  SetDailyDateOfThisGame(std::move(playerDailyDate_));
   if (CurrentRulesInput() == this) SetRulesInput(outer_);
 }
 

@@ -65,6 +65,7 @@ class ReplayPlayback final : public FrameObserver, public RulesInput {
   std::int64_t shownFromNs_ = 0;  // when the first frame was ready to be shown, by NowNs
   std::int64_t showNotBeforeNs_ = 0;  // when the current frame may be shown, by NowNs
   platform::RandomState playerRandom_;  // the generator as the replay found it
+  std::string playerDailyDate_;         // the date of today's game as the replay found it
   RulesInput* outer_ = nullptr;         // the rules' input before the replay began
   std::string mismatch_;
   std::int64_t finalScore_ = 0;

@@ -6,6 +6,7 @@
 #include <system_error>
 #include <utility>
 
+#include "app/daily_game.h"
 #include "app/version.h"
 #include "platform/key_codes.h"
 #include "platform/kit_message.h"
@@ -117,6 +118,7 @@ void ReplayRecorder::GameStarting() {
   recording_ = true;
   replay_.gameVersion = kGameVersion;
   replay_.recordedAt = 0;
+  replay_.dailyDate = DailyDateOfThisGame();  // set by now: today's game is in place
   SaveWorld(replay_.startState);
   replay_.frames.clear();
   replay_.readings.clear();

@@ -151,9 +151,10 @@ std::vector<std::uint8_t> Resealed(std::vector<std::uint8_t> bytes) {
 
 TEST(ReplayFile, RefusesWhatIsNotAWholeReplayWithTheReason) {
   const std::vector<std::uint8_t> good = replay::EncodeReplay(SmallReplay());
-  // Offsets into `good`: 8 magic, 2 format, 1 + 5 version, 8 time, 4 + 4 state, 4 + 4 frames.
+  // Offsets into `good`: 8 magic, 2 format, 1 + 5 version, 8 time, 1 + 0 date, 4 + 4 state,
+  // 4 + 4 frames.
   constexpr std::size_t kFormatAt = 8;
-  constexpr std::size_t kFrameCountAt = 8 + 2 + 6 + 8 + 8;
+  constexpr std::size_t kFrameCountAt = 8 + 2 + 6 + 8 + 1 + 8;
   constexpr std::size_t kFirstFrameAt = kFrameCountAt + 4;
   struct Case {
     const char* what;
@@ -169,7 +170,7 @@ TEST(ReplayFile, RefusesWhatIsNotAWholeReplayWithTheReason) {
          return std::vector<std::uint8_t>(text.begin(), text.end());
        },
        "not a replay file"},
-      {"future format", [](auto b) { b[kFormatAt] = 2; return b; }, "made by a newer version"},
+      {"future format", [](auto b) { b[kFormatAt] = 3; return b; }, "made by a newer version"},
       {"cut short", [](auto b) { b.resize(b.size() / 2); return b; }, "checksum"},
       {"only the header", [](auto b) { b.resize(11); return b; }, "cut short"},
       {"one byte changed", [](auto b) { b[kFirstFrameAt] ^= 0x10; return b; }, "checksum"},
@@ -362,7 +363,7 @@ TEST_F(ReplayGame, PlaysBackToTheSameStateAtEveryDigest) {
     const replay::ReplayData data = Load(file);
     EXPECT_EQ(v.out, "score " + std::to_string(data.finalScore) + "\ndigest " +
                          replay::Hex64(replay::CombinedDigest(data.checkpoints.back().digests)) +
-                         "\n");
+                         "\ndaily none\npaced yes\n");
   }
   EXPECT_NE(Load(first_).startState, Load(second_).startState)
       << "a later game starts from what the one before left";

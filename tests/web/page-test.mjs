@@ -952,9 +952,15 @@ async function replaysCase(browser, url, checks, verifier) {
     after.keep('after-replay');
     checks.expect('the title comes back after the replay', showsTitle(after));
 
-    // The player's own game, played to its end and saved.
+    // The player's own game, today's game, played to its end and saved.
     const newsGame = (await replayNews(page)).length;
+    await page.evaluate(`document.getElementById('daily-game').click()`);
     checks.expect("the player's game follows", showsGame(await page.holdKeyUntil('c', 'KeyC', 67, showsGame)));
+    const daily = await waitForNews(page, 'daily', newsGame, 60_000);
+    const dailyLine = await page.evaluate(`document.getElementById('daily-line').textContent`);
+    checks.expect("\"Today's game\" plays the day's game, and the about line names the day",
+                  /^\d{4}-\d\d-\d\d$/.test(daily.text) && dailyLine.startsWith(`Today's game: ${daily.text} (UTC)`),
+                  `${daily.text}: ${dailyLine}`);
     const kept = await waitForNews(page, 'kept', newsGame, 300_000);
     await page.browser.send('Browser.setDownloadBehavior', { behavior: 'allow', downloadPath: work });
     await page.evaluate(`document.getElementById('save-game').click()`);
@@ -972,6 +978,8 @@ async function replaysCase(browser, url, checks, verifier) {
       const gameScore = /_(-?\d+)\.replay$/.exec(kept.text)?.[1];
       checks.expect('the saved game verifies with the desktop verifier, at its score',
                     status === 0 && out.startsWith(`score ${gameScore}\n`), `status ${status}: ${out.trim()}`);
+      checks.expect("it reads as the day's game, played at the game's pace",
+                    out.includes(`\ndaily ${daily.text}\npaced yes\n`), out.trim());
     }
     const errors = page.console.filter((entry) => entry.type === 'error' || entry.type === 'exception');
     checks.expect('no errors in the console', errors.length === 0, errors.map((entry) => entry.text).join(' | '));
