@@ -8,6 +8,7 @@
 
 #include "app/version.h"
 #include "platform/key_codes.h"
+#include "platform/local_time.h"
 #include "platform/kit_message.h"
 #include "platform/log_file.h"
 #include "platform/utf8_path.h"
@@ -54,13 +55,7 @@ bool FolderTakesFiles(const std::filesystem::path& folder, std::string* error) {
 }  // namespace
 
 std::string ReplayFileName(std::int64_t secondsSince1970, std::int64_t score) {
-  const std::time_t time = static_cast<std::time_t>(secondsSince1970);
-  std::tm local{};
-#if defined(_WIN32)
-  localtime_s(&local, &time);
-#else
-  localtime_r(&time, &local);
-#endif
+  const std::tm local = platform::LocalTime(static_cast<std::time_t>(secondsSince1970));
   char text[80];
   std::snprintf(text, sizeof text, "%04d-%02d-%02d_%02d-%02d-%02d_%lld.replay",
                 local.tm_year + 1900, local.tm_mon + 1, local.tm_mday, local.tm_hour,
