@@ -86,5 +86,7 @@ int RunCommandLine(const ProgramOptions& options,
   }
 
   platform::InstallDevice(makeDevice());
-  return RunProgram(&replays);
+  // Without a replay or a recorder the frames are the player's alone, watched by nobody.
+  const bool watched = replays.Showing() || (recorder && recorder->Enabled());
+  return RunProgram(watched ? &replays : nullptr);
 }
