@@ -7,8 +7,8 @@
 #include "app/entry_point.h"
 #include "app/replay/playback.h"
 #include "app/replay/recorder.h"
-#include "app/replay/replay_shell.h"
 #include "app/replay/replay_file.h"
+#include "app/replay/replay_shell.h"
 #include "app/replay/verify.h"
 #include "app/version.h"
 #include "platform/kit_context.h"
@@ -81,8 +81,8 @@ int RunCommandLine(const ProgramOptions& options,
   replay::ReplayShell replays;
   if (recorder) replays.Keep(*recorder, Hears::kEverySource);
   if (data) {
-    replays.Show(std::make_unique<replay::ReplayPlayback>(std::move(*data),
-                                                          replay::OnMismatch::kPlayOn));
+    replays.Show(
+        std::make_unique<replay::ReplayPlayback>(std::move(*data), replay::OnMismatch::kPlayOn));
   }
 
   platform::InstallDevice(makeDevice());
