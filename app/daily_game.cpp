@@ -57,7 +57,7 @@ void DailyGames::TakeStartState() {
 
 void DailyGames::BeforeGameStarts() {
   if (replayShown_ && replayShown_()) return;
-  TakeStartState();  // a game started before the loop ran (a test) starts from the world as built
+  TakeStartState();  // the first game: the world as built (see TakeStartState)
   std::string error;
   if (!replay::RestoreWorld(startState_, &error)) {
     // Cannot happen: the state was saved from this very world.

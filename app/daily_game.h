@@ -9,7 +9,6 @@
 #include <string>
 #include <vector>
 
-#include "app/frame_loop.h"
 #include "play/game_rules.h"
 
 // The date of the daily game now being played or shown ("2027-01-05"), empty for a game that is
@@ -21,7 +20,7 @@ void SetDailyDateOfThisGame(std::string date);
 // The world must be freshly built (nothing has moved yet); it is left as it was.
 std::vector<std::uint8_t> DailyStartState(const std::string& date);
 
-class DailyGames final : public FrameObserver, public GameStartSetup {
+class DailyGames final : public GameStartSetup {
  public:
   // `date` as YYYY-MM-DD, or empty for the day in UTC at each game's start by `secondsNow`
   // (seconds since 1970; by default the kit's wall clock).
@@ -39,11 +38,10 @@ class DailyGames final : public FrameObserver, public GameStartSetup {
   std::string Date() const;
 
   // Keeps the world as it is, freshly built, as every game's start (or `state`, saved when it
-  // was: the page turns today's game on mid-run). Also done by LoopStarting.
+  // was: the page turns today's game on mid-run). Without either, the first game keeps the world
+  // as it finds it: on the title nothing moves, so that is the world as built.
   void TakeStartState();
   void TakeStartState(std::vector<std::uint8_t> state) { startState_ = std::move(state); }
-  void LoopStarting() override { TakeStartState(); }
-  void StepsDone() override {}
   void BeforeGameStarts() override;
 
  private:

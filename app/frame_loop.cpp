@@ -82,6 +82,9 @@ void RunGameSteps(ModelHandle playerModel) {
 
 void RunGameFrame(ModelHandle playerModel, FrameObserver* observer) {
   if (observer != nullptr) observer->FrameStarting();
+  // The one place the rules' source is chosen: a replay stands in for the player, or not, for
+  // the whole frame.
+  UseRulesSource(observer != nullptr ? observer->Source() : nullptr);
   KitClearScreen();
   ReadFrameKeys();
   RunGameSteps(playerModel);

@@ -4,9 +4,7 @@
 #include <cstdio>
 #include <string>
 
-#if defined(_WIN32)
-#include "platform/windows/message_box.h"
-#endif
+#include "platform/message_box.h"
 
 namespace platform {
 
@@ -30,9 +28,7 @@ void KitMessageToPlayer(const char* format, ...) {
   va_end(again);
   va_end(args);
   KitMessage("%s", text.c_str());
-#if defined(_WIN32)
   ShowWhereNoConsole(text);
-#endif
 }
 
 }  // namespace platform

@@ -43,8 +43,6 @@ bool ReplayPlayback::Begin(std::string* error) {
   playerDailyDate_ = DailyDateOfThisGame();
   SetDailyDateOfThisGame(replay_.dailyDate);
   begun_ = true;
-  outer_ = CurrentRulesInput();
-  SetRulesInput(this);
   return true;
 }
 
@@ -57,16 +55,10 @@ void ReplayPlayback::LoopStarting() {
   }
 }
 
-void ReplayPlayback::KeysRead(std::array<std::uint8_t, kKeyCount>& keys) {
-  if (begun_ && !finished_) {  // else the player's own keys again
-    frameReading_ = reading_;
-    UnpackKeys(replay_.frames[frame_], keys);
-  }
-  if (outer_ != nullptr) outer_->KeysRead(keys);
-}
-
-void ReplayPlayback::GameStarting() {
-  if (outer_ != nullptr) outer_->GameStarting();
+void ReplayPlayback::TakeKeys(KeySnapshot& keys) {
+  if (!begun_ || finished_) return;  // the player's own keys then
+  frameReading_ = reading_;
+  UnpackKeys(replay_.frames[frame_], keys);
 }
 
 void ReplayPlayback::KeepRecordedPace() {
@@ -88,15 +80,13 @@ void ReplayPlayback::KeepRecordedPace() {
   showNotBeforeNs_ = due;
 }
 
-std::int64_t ReplayPlayback::Reading(std::int64_t nowNs) {
-  std::int64_t reading = nowNs;
-  if (!finished_ && reading_ == replay_.readings.size()) {
+std::int64_t ReplayPlayback::TakeReading(std::int64_t nowNs) {
+  if (!begun_ || finished_) return nowNs;
+  if (reading_ == replay_.readings.size()) {
     Disagree("the game reads the clock more often than it did");
-    reading = replay_.readings.empty() ? 0 : replay_.readings.back();
-  } else if (!finished_) {
-    reading = replay_.readings[reading_++];
+    return replay_.readings.empty() ? 0 : replay_.readings.back();
   }
-  return outer_ != nullptr ? outer_->Reading(reading) : reading;
+  return replay_.readings[reading_++];
 }
 
 void ReplayPlayback::StepsDone() {
@@ -161,7 +151,6 @@ void ReplayPlayback::Stop() {
   g_highScore = highScore_;
   KitRestoreRandomState(playerRandom_);
   SetDailyDateOfThisGame(std::move(playerDailyDate_));
-  if (CurrentRulesInput() == this) SetRulesInput(outer_);
 }
 
 }  // namespace replay

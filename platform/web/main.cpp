@@ -72,6 +72,7 @@ class PageReplays final : public FrameObserver {
     }
   }
 
+  RulesSource* Source() override { return desk_.Source(); }
   std::int64_t ShowNotBeforeNs() override { return desk_.ShowNotBeforeNs(); }
 
   void StepsDone() override {
