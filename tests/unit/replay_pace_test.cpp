@@ -113,28 +113,38 @@ TEST(ReplayPace, NamesEveryReasonAForgeryGives) {
 // ---------------------------------------------------------------------------
 
 // A build changed to cheat: the rules read a clock of its own, which the recorder keeps.
-class ForgedClock final : public RulesInput {
+class ForgedClock final : public RulesSource, public RulesListener {
  public:
   explicit ForgedClock(std::function<std::int64_t(std::int64_t reading, std::int64_t nowNs)> clock)
-      : clock_(std::move(clock)), outer_(CurrentRulesInput()) {
-    SetRulesInput(this);
-  }
-  ~ForgedClock() override { SetRulesInput(outer_); }
-  void KeysRead(std::array<std::uint8_t, kKeyCount>& keys) override { outer_->KeysRead(keys); }
-  void GameStarting() override {
-    readings_ = 0;
-    outer_->GameStarting();
-  }
-  std::int64_t Reading(std::int64_t nowNs) override {
+      : clock_(std::move(clock)) {}
+  void TakeKeys(KeySnapshot&) override {}  // the keyboard's, as read
+  std::int64_t TakeReading(std::int64_t nowNs) override {
     if (readings_ == 0) firstNs_ = nowNs;
-    return outer_->Reading(firstNs_ + clock_(readings_++, nowNs - firstNs_));
+    return firstNs_ + clock_(readings_++, nowNs - firstNs_);
   }
+  void GameStarting() override { readings_ = 0; }
+  void KeysRead(const KeySnapshot&) override {}
+  void ClockRead(std::int64_t) override {}
 
  private:
   std::function<std::int64_t(std::int64_t, std::int64_t)> clock_;
-  RulesInput* outer_;
   std::int64_t readings_ = 0;
   std::int64_t firstNs_ = 0;
+};
+
+// The recorder's frames, with the forged clock as the rules' source in every one.
+class ForgedFrames final : public FrameObserver {
+ public:
+  ForgedFrames(replay::ReplayRecorder& recorder, ForgedClock& clock)
+      : recorder_(recorder), clock_(clock) {}
+  void LoopStarting() override { recorder_.LoopStarting(); }
+  void FrameStarting() override { recorder_.FrameStarting(); }
+  RulesSource* Source() override { return &clock_; }
+  void StepsDone() override { recorder_.StepsDone(); }
+
+ private:
+  replay::ReplayRecorder& recorder_;
+  ForgedClock& clock_;
 };
 
 // One game with [C] and the right arrow held, recorded through the forged clock.
@@ -151,8 +161,11 @@ fs::path RecordForged(const fs::path& folder,
   replay::ReplayRecorder recorder(folder);
   {
     ForgedClock forged(clock);
+    const RulesListening forgedHears(forged, Hears::kEverySource);
+    const RulesListening recorderHears(recorder, Hears::kEverySource);
+    ForgedFrames frames(recorder, forged);
     test_support::CaptureStdout quiet;
-    EXPECT_EQ(RunProgram(&recorder), 0);
+    EXPECT_EQ(RunProgram(&frames), 0);
   }
   ClearWorld();
   return recorder.LastFile();
