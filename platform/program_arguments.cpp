@@ -1,3 +1,4 @@
+#include <cstddef>
 #include <string_view>
 #include <system_error>
 
@@ -14,15 +15,39 @@ std::filesystem::path& LaunchFolder() {
 
 }  // namespace
 
-bool MayUseStartFolder(const std::vector<std::string>& arguments) {
-  if (arguments.empty()) return true;
-  const std::string_view first = arguments[0];
-  if (arguments.size() == 1) {
-    return first == "--help" || first == "-h" || first == "--version" ||
-           (first.starts_with("--record=") && first.size() > 9);
+namespace {
+
+// "2027-01-05": the day of --daily DATE, as against a file name.
+bool LooksLikeDate(std::string_view text) {
+  if (text.size() != 10) return false;
+  for (std::size_t i = 0; i < text.size(); ++i) {
+    const bool dash = i == 4 || i == 7;
+    if (dash ? text[i] != '-' : (text[i] < '0' || text[i] > '9')) return false;
   }
-  // Anything else names a file, or is refused before the game starts.
-  return arguments.size() == 2 && first == "--record";
+  return true;
+}
+
+}  // namespace
+
+bool MayUseStartFolder(const std::vector<std::string>& arguments) {
+  if (arguments.size() == 1 &&
+      (arguments[0] == "--help" || arguments[0] == "-h" || arguments[0] == "--version")) {
+    return true;
+  }
+  // Only --record FOLDER and --daily [DATE], in any order; anything else names a file, or is
+  // refused before the game starts.
+  for (std::size_t i = 0; i < arguments.size(); ++i) {
+    const std::string_view argument = arguments[i];
+    if (argument == "--record" && i + 1 < arguments.size()) {
+      ++i;  // the folder
+    } else if (argument == "--daily") {
+      if (i + 1 < arguments.size() && LooksLikeDate(arguments[i + 1])) ++i;
+    } else if (!(argument.starts_with("--record=") && argument.size() > 9) &&
+               !argument.starts_with("--daily=")) {
+      return false;
+    }
+  }
+  return true;
 }
 
 void RememberLaunchFolder() {

@@ -21,6 +21,13 @@ TEST(StartFolder, OnlyAStartThatOpensNoFileMayUseIt) {
       {{"--record=replays"}, true},
       {{"--help"}, true},
       {{"--version"}, true},
+      {{"--daily"}, true},
+      {{"--daily", "2027-01-05"}, true},
+      {{"--daily=2027-01-05"}, true},
+      {{"--daily", "--record", "replays"}, true},
+      {{"--record", "replays", "--daily", "2027-01-05"}, true},
+      {{"--daily", "game.replay"}, false},
+      {{"--help", "game.replay"}, false},
       {{"game.replay"}, false},                          // a double-click, a drop
       {{"game.replay", "more.replay"}, false},
       {{"--replay", "game.replay"}, false},
