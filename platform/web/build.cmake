@@ -27,6 +27,7 @@ add_custom_command(
 set(PUCHIMERAN_KIT_OS_SOURCES
     ${CMAKE_SOURCE_DIR}/platform/web/text_encoding.cpp
     ${CMAKE_SOURCE_DIR}/platform/web/log_file.cpp
+    ${CMAKE_SOURCE_DIR}/platform/web/standard_output.cpp
     ${CMAKE_SOURCE_DIR}/platform/linux/program_arguments.cpp
     ${CP932_DIR}/cp932_table.inc)
 set(PUCHIMERAN_KIT_OS_INCLUDES ${CP932_DIR})
