@@ -65,7 +65,8 @@ set(PUCHIMERAN_BACKEND_OS_SOURCES
     ${CMAKE_SOURCE_DIR}/platform/sdl_gl/font_finder_web.cpp
     ${CMAKE_SOURCE_DIR}/platform/sdl_gl/display_connection_none.cpp
     ${CMAKE_SOURCE_DIR}/platform/sdl_gl/timer_resolution_none.cpp
-    ${CMAKE_SOURCE_DIR}/platform/web/web_device.cpp)
+    ${CMAKE_SOURCE_DIR}/platform/web/web_device.cpp
+    ${CMAKE_SOURCE_DIR}/platform/web/draw_area.cpp)
 
 # The browser's entry point installs the web device; the page is puchimeran.html with its .js and
 # .wasm.
