@@ -1383,7 +1383,9 @@ async function checkControls(checks, name, page) {
     }
   }
   const line = await page.evaluate(`(() => { const about = document.getElementById('about');
-    return { scroll: about.scrollWidth, client: about.clientWidth }; })()`);
+    const out = [...about.querySelectorAll('*')].filter((e) => e.getBoundingClientRect().right > innerWidth + 1)
+      .map((e) => e.tagName + (e.id ? '#' + e.id : ''));
+    return { scroll: about.scrollWidth, client: about.clientWidth, out: out.join(' ') }; })()`);
   checks.expect(`${name}: the controls' lines wrap inside the page`, line.scroll <= line.client + 1, JSON.stringify(line));
 }
 
