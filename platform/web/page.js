@@ -599,11 +599,13 @@ function puchimeranFullScreen() {
 
 function puchimeranTouchStart(event) {
   event.preventDefault();
+  // Looked at before the touch controls come and the page's layout moves.
+  var onPrompt = Array.prototype.map.call(event.changedTouches, puchimeranOnTurnPrompt);
   puchimeranShowTouch(true);
   var game = document.getElementById('game').getBoundingClientRect();
   for (var i = 0; i < event.changedTouches.length; ++i) {
     var t = event.changedTouches[i];
-    if (puchimeranOnTurnPrompt(t)) continue;
+    if (onPrompt[i]) continue;
     var button = puchimeranButtonAt(t.clientX, t.clientY, 1.25);
     if (button) {
       puchimeranTouch.buttons[t.identifier] = button;

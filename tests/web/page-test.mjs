@@ -1438,14 +1438,20 @@ async function viewportsCase(browser, url, checks) {
     await page.send('Page.navigate', { url });
     await page.waitForLog(kMessages[4]);
     await page.pictureUntil(titleShown);
-    await page.evaluate('window.notReloaded = true; puchimeranTouch.read.length = 0');
+    // Every read of the touch keys counted, and whether one held C.
+    await page.evaluate(`window.notReloaded = true; window.reads = 0; window.cRead = false; window.touchesEnded = 0;
+      { const real = Module.touchKeys;
+        Module.touchKeys = () => { const keys = real(); ++window.reads; if (keys & 16) window.cRead = true; return keys; }; }
+      addEventListener('touchend', () => { ++window.touchesEnded; window.readsAtEnd = window.reads; }, { capture: true })`);
     const prompt = await centreOf(page, 'turn');
     await page.touch('touchStart', [{ id: 0, ...prompt }]);
     await page.touch('touchEnd');
-    await page.until('window.touchesSeen = (window.touchesSeen ?? 0) + 1, puchimeranTouch.read.length >= 30');
-    const read = await page.evaluate('puchimeranTouch.read.slice()');
-    checks.expect('a tap on the turn-the-device request starts no game', read.every((keys) => (keys & 16) === 0),
-                  `keys read ${[...new Set(read)].join(', ')}`);
+    // The tap has reached the page, and the game has read the keys for half a second after it.
+    await page.until('window.touchesEnded >= 1 && window.reads >= window.readsAtEnd + 30');
+    const stillTitle = await page.pictureUntil(titleShown, 5_000);
+    checks.expect('a tap on the turn-the-device request starts no game',
+                  !(await page.evaluate('window.cRead')) && titleShown(stillTitle),
+                  `C read: ${await page.evaluate('window.cRead')}`);
     const uprightShot = await page.screenshot();
     uprightShot.keep('phone-upright');
     const before = await page.evaluate('Module.drawArea');
