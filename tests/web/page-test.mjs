@@ -40,7 +40,8 @@
 // WEB_CASE=NAME runs only the case of that name.
 // `node page-test.mjs SITE --load-time` instead measures the time to the title at 1.6 Mbit/s and
 // 150 ms latency, a first visit (nothing cached) and a second one, and the bytes that travel for it;
-// `--frame-times` the median and 95th percentile frame period over window.replay.
+// `--frame-times [VIEWPORT]` the median and 95th percentile frame period over window.replay (in the
+// default window, or at one of the viewports of the viewports case, by name).
 // Screenshots of the title and of the game are kept in $WEB_SHOTS when it names a folder;
 // WEB_TIMES=1 stamps each check with the time of day.
 // Ends with a ctest-like summary line; the exit status is 0 only when every check passed.
@@ -1474,10 +1475,21 @@ async function viewportsCase(browser, url, checks) {
 // `node page-test.mjs SITE --frame-times`: the frames of tests/data/replays/window.replay on this
 // browser's software WebGL, shown at its recorded pace in the default window: the median and the
 // 95th percentile of the periods between drawn frames, and what the page found of the graphics.
-async function frameTimes(url) {
+async function frameTimes(url, viewport) {
   const browser = await launchChromium();
   try {
-    const page = await Page.open(browser, url);
+    const page = await Page.open(browser, 'about:blank');
+    // The samples per pixel the game asks for its scene.
+    await page.send('Page.addScriptToEvaluateOnNewDocument', {
+      source: `{ window.samplesAsked = [];
+                 const real = WebGL2RenderingContext.prototype.renderbufferStorageMultisample;
+                 WebGL2RenderingContext.prototype.renderbufferStorageMultisample = function (target, samples, ...rest) {
+                   window.samplesAsked.push(samples);
+                   return real.call(this, target, samples, ...rest);
+                 }; }`,
+    });
+    if (viewport) await setViewport(page, viewport);
+    await page.send('Page.navigate', { url });
     await page.waitForLog(kMessages[4]);
     await page.pictureUntil(titleShown);
     await dropFile(page, 'window.replay', fs.readFileSync(path.join(kReplays, 'window.replay')));
@@ -1488,8 +1500,10 @@ async function frameTimes(url) {
     const periods = times.slice(1).map((t, i) => t - times[i]).sort((a, b) => a - b);
     const at = (q) => periods[Math.min(periods.length - 1, Math.floor(q * periods.length))];
     const info = await page.evaluate('typeof puchimeranGraphicsInfo === "undefined" ? null : puchimeranGraphicsInfo');
-    console.log(`frame times over window.replay: ${periods.length} frames, median ${at(0.5).toFixed(1)} ms, ` +
-                `95th percentile ${at(0.95).toFixed(1)} ms; graphics ${JSON.stringify(info)}`);
+    const setting = await page.evaluate(`({ area: Module.drawArea ?? [screen.width, screen.height - 80], samples: window.samplesAsked })`);
+    console.log(`frame times over window.replay${viewport ? ` at ${viewport.name}` : ''}: ${periods.length} frames, ` +
+                `median ${at(0.5).toFixed(1)} ms, 95th percentile ${at(0.95).toFixed(1)} ms; draw area ${setting.area}, ` +
+                `multisampling asked ${JSON.stringify(setting.samples)}; graphics ${JSON.stringify(info)}`);
     await page.close();
   } finally {
     await browser.close();
@@ -1507,8 +1521,9 @@ if (!site || !fs.existsSync(path.join(site, 'index.html'))) {
   process.exit(2);
 }
 if (process.argv[3] === '--frame-times') {
+  // Optionally at one of the viewports by name (844x390@3).
   const server = await serve(site);
-  await frameTimes(`http://127.0.0.1:${server.address().port}/`);
+  await frameTimes(`http://127.0.0.1:${server.address().port}/`, kViewports.find((v) => v.name === process.argv[4]));
   server.close();
   process.exit(0);
 }
