@@ -7,6 +7,7 @@
 #include "platform/decimal_text.h"
 #include "platform/kit_message.h"
 #include "platform/log_file.h"
+#include "platform/standard_output.h"
 #include "platform/text_encoding.h"
 
 LogFile::LogFile(const char8_t* name) : std::ostream(nullptr) {
@@ -39,7 +40,9 @@ void Log(std::ostream& file, std::string_view message) {
   // One prefix for both copies, so they carry the same time.
   const std::string line = LogPrefix() + platform::ToShiftJis(message);
   WriteLine(file, line);
-  WriteLine(std::cout, line);
+  const std::string shown = platform::StandardOutputLine(line);
+  std::cout.write(shown.data(), static_cast<std::streamsize>(shown.size()));
+  std::cout.flush();
 }
 
 }  // namespace

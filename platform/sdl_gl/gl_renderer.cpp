@@ -8,6 +8,10 @@
 #include <cstring>
 #include <string>
 
+#ifdef __EMSCRIPTEN__
+#include <emscripten.h>
+#endif
+
 namespace platform {
 
 Viewport FitPicture(int drawWidth, int drawHeight, int windowWidth, int windowHeight) {
@@ -33,6 +37,12 @@ namespace {
 
 // A renderer that runs on the processor: llvmpipe, softpipe, swrast, SwiftShader.
 bool IsSoftwareRenderer() {
+#ifdef __EMSCRIPTEN__
+  // WebGL names itself "WebKit WebGL" whatever draws: the page asks the browser (page.js).
+  if (EM_ASM_INT({ return Module['softwareWebGL'] ? Module['softwareWebGL']() : 0; }) != 0) {
+    return true;
+  }
+#endif
   const auto* name = reinterpret_cast<const char*>(glGetString(GL_RENDERER));
   if (name == nullptr) return true;
   std::string lower(name);

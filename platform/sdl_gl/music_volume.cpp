@@ -7,8 +7,9 @@ namespace platform {
 int MixerVolume(int volume) {
   if (volume <= 0) return 0;
   if (volume >= 255) return kMixerMaxVolume;
-  // Amplitude (volume / 255)^1.5 is 20 log10 of it = 30 log10(volume / 255) dB.
-  const double amplitude = std::pow(volume / 255.0, 1.5);
+  // The mixer scales the amplitude linearly, so 20 log10(volume / 255) dB is the amplitude
+  // volume / 255.
+  const double amplitude = volume / 255.0;
   return static_cast<int>(std::lround(amplitude * kMixerMaxVolume));
 }
 

@@ -56,6 +56,10 @@ class SdlDevice final : public SystemDevice {
     SDL_GL_SetAttribute(SDL_GL_DEPTH_SIZE, 24);
     Uint32 flags = SDL_WINDOW_OPENGL | SDL_WINDOW_SHOWN;
     if (settings.userResizable) flags |= SDL_WINDOW_RESIZABLE;
+#ifdef __EMSCRIPTEN__
+    // The canvas in device pixels, not CSS pixels: a phone's picture stays sharp.
+    flags |= SDL_WINDOW_ALLOW_HIGHDPI;
+#endif
     window_ =
         SDL_CreateWindow(settings.titleUtf8.c_str(), SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED,
                          settings.clientWidth, settings.clientHeight, flags);
@@ -100,6 +104,12 @@ class SdlDevice final : public SystemDevice {
   // renderer is let go while it is away, and made anew, with the meshes and the text from what
   // the kit keeps in memory, once it is back. Nothing is drawn in between.
   void DropRenderer() { renderer_.reset(); }
+  bool ResizeDrawArea(int width, int height) {
+    drawWidth_ = width;
+    drawHeight_ = height;
+    renderer_.reset();
+    return MakeRenderer();
+  }
   bool MakeRenderer() {
     renderer_ = std::make_unique<GlRenderer>();
     std::string error;
@@ -295,6 +305,11 @@ void ReleaseGraphics(Device& device) {
 bool RestoreGraphics(Device& device) {
   auto* sdl = dynamic_cast<SdlDevice*>(&device);
   return sdl != nullptr && sdl->MakeRenderer();
+}
+
+bool ResizeDrawArea(Device& device, int width, int height) {
+  auto* sdl = dynamic_cast<SdlDevice*>(&device);
+  return sdl != nullptr && sdl->ResizeDrawArea(width, height);
 }
 
 std::uint64_t RenderedFrames(Device& device) {

@@ -17,4 +17,8 @@ std::unique_ptr<Device> CreateSdlDevice();
 void ReleaseGraphics(Device& device);
 bool RestoreGraphics(Device& device);
 
+// Gives an open SDL device a draw area of a new size (a page whose size changed): the renderer
+// is made anew for it. False (with the reason on standard error) when it cannot be.
+bool ResizeDrawArea(Device& device, int width, int height);
+
 }  // namespace platform

@@ -28,6 +28,7 @@ add_custom_command(
 set(PUCHIMERAN_KIT_OS_SOURCES
     ${CMAKE_SOURCE_DIR}/platform/web/text_encoding.cpp
     ${CMAKE_SOURCE_DIR}/platform/web/log_file.cpp
+    ${CMAKE_SOURCE_DIR}/platform/web/standard_output.cpp
     ${CMAKE_SOURCE_DIR}/platform/linux/program_arguments.cpp
     ${CMAKE_SOURCE_DIR}/platform/linux/local_time.cpp
     ${CMAKE_SOURCE_DIR}/platform/linux/message_box.cpp
@@ -67,7 +68,8 @@ set(PUCHIMERAN_BACKEND_OS_SOURCES
     ${CMAKE_SOURCE_DIR}/platform/sdl_gl/font_finder_web.cpp
     ${CMAKE_SOURCE_DIR}/platform/sdl_gl/display_connection_none.cpp
     ${CMAKE_SOURCE_DIR}/platform/sdl_gl/timer_resolution_none.cpp
-    ${CMAKE_SOURCE_DIR}/platform/web/web_device.cpp)
+    ${CMAKE_SOURCE_DIR}/platform/web/web_device.cpp
+    ${CMAKE_SOURCE_DIR}/platform/web/draw_area.cpp)
 
 # The browser's entry point installs the web device; the page is puchimeran.html with its .js and
 # .wasm.

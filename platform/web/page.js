@@ -600,10 +600,13 @@ function puchimeranFullScreen() {
 
 function puchimeranTouchStart(event) {
   event.preventDefault();
+  // Looked at before the touch controls come and the page's layout moves.
+  var onPrompt = Array.prototype.map.call(event.changedTouches, puchimeranOnTurnPrompt);
   puchimeranShowTouch(true);
   var game = document.getElementById('game').getBoundingClientRect();
   for (var i = 0; i < event.changedTouches.length; ++i) {
     var t = event.changedTouches[i];
+    if (onPrompt[i]) continue;
     var button = puchimeranButtonAt(t.clientX, t.clientY, 1.25);
     if (button) {
       puchimeranTouch.buttons[t.identifier] = button;
@@ -874,3 +877,69 @@ function puchimeranDailyLine(date, fromNextGame) {
     puchimeranDailyLine(new Date().toISOString().slice(0, 10), true);
   });
 })();
+
+// --- The picture -------------------------------------------------------------------------------
+
+// The page is the game's display: its viewport in device pixels, so that a phone's picture uses
+// every pixel it has. The game asks at every frame and its draw area follows at once, on a
+// resized window as on a turned phone (platform/web/web_device.cpp).
+Module['displaySize'] = function () {
+  var ratio = window.devicePixelRatio || 1;
+  return [Math.round(window.innerWidth * ratio), Math.round(window.innerHeight * ratio)];
+};
+
+// Whether WebGL draws on the processor (SwiftShader, llvmpipe): then the game draws as on a
+// software renderer on the desktop, without multisampling and leaving out hidden pieces. WebGL
+// calls itself "WebKit WebGL" whatever draws, so the browser's unmasked renderer name decides
+// where it gives one, else whether it refuses a context that would be much slower than usual.
+var puchimeranGraphicsInfo = { asked: false, renderer: '', software: false, how: '' };
+
+function puchimeranLetGo(context) {
+  var lose = context && context.getExtension('WEBGL_lose_context');
+  if (lose) lose.loseContext();
+}
+
+Module['softwareWebGL'] = function () {
+  var info = puchimeranGraphicsInfo;
+  if (!info.asked) {
+    info.asked = true;
+    var probe = document.createElement('canvas').getContext('webgl2');
+    var names = probe && probe.getExtension('WEBGL_debug_renderer_info');
+    if (names) {
+      info.renderer = String(probe.getParameter(names.UNMASKED_RENDERER_WEBGL) || '');
+      info.software = /swiftshader|llvmpipe|softpipe|swrast|software|basic render/i.test(info.renderer);
+      info.how = 'renderer name';
+    } else {
+      var fast = document.createElement('canvas').getContext('webgl2', { failIfMajorPerformanceCaveat: true });
+      info.software = !fast;
+      info.how = 'performance caveat';
+      puchimeranLetGo(fast);
+    }
+    puchimeranLetGo(probe);
+    if (info.software) console.log('puchimeran: WebGL draws in software (' + (info.renderer || info.how) + ')');
+  }
+  return info.software ? 1 : 0;
+};
+
+// --- The page's own controls -----------------------------------------------------------------
+
+// The tab keeps the game's name: the window title the game sets (with its hint for the desktop's
+// title bar) is not the page's.
+(function () {
+  var title = document.querySelector('title');
+  var name = title ? title.textContent : '';
+  if (!title || typeof MutationObserver === 'undefined') return;
+  new MutationObserver(function () {
+    if (document.title !== name) document.title = name;
+  }).observe(title, { childList: true, characterData: true, subtree: true });
+})();
+
+// While the page asks for the device to be turned, a touch on that request does nothing: no game
+// starts behind it.
+function puchimeranOnTurnPrompt(touch) {
+  var turn = document.getElementById('turn');
+  if (!turn || getComputedStyle(turn).display === 'none') return false;
+  var box = turn.getBoundingClientRect();
+  return touch.clientX >= box.left && touch.clientX < box.right && touch.clientY >= box.top &&
+         touch.clientY < box.bottom;
+}

@@ -9,7 +9,9 @@
 #include <utility>
 
 #include "platform/key_codes.h"
+#include "platform/kit_context.h"
 #include "platform/sdl_gl/sdl_device.h"
+#include "platform/web/draw_area.h"
 
 namespace platform {
 
@@ -41,6 +43,13 @@ bool StillFetching(const std::string& path) {
 // Twice the times the page has been hidden, plus 1 while it is hidden now (page.js).
 int PageState() {
   return EM_ASM_INT({ return Module['pageState'] ? Module['pageState']() : 0; });
+}
+
+// The page's display: its viewport in device pixels (page.js), false before the page says.
+bool PageDisplaySize(int* width, int* height) {
+  *width = EM_ASM_INT({ return Module['displaySize'] ? Module['displaySize']()[0] : 0; });
+  *height = EM_ASM_INT({ return Module['displaySize'] ? Module['displaySize']()[1] : 0; });
+  return *width > 0 && *height > 0;
 }
 
 // True while the browser has taken the graphics context away.
@@ -77,10 +86,25 @@ class WebDevice final : public Device {
   std::int32_t Random(std::int32_t n) override { return sdl_->Random(n); }
   RandomState SaveRandom() override { return sdl_->SaveRandom(); }
   bool RestoreRandom(const RandomState& state) override { return sdl_->RestoreRandom(state); }
+  // The page is the display: its viewport in device pixels, so a phone's picture uses every
+  // pixel it has.
   bool QueryDisplaySize(int* width, int* height) override {
-    return sdl_->QueryDisplaySize(width, height);
+    if (!PageDisplaySize(width, height)) return sdl_->QueryDisplaySize(width, height);
+    display_ = {*width, *height};
+    return true;
   }
-  bool Open(const WindowSettings& settings) override { return sdl_->Open(settings); }
+  // The draw area the game asks for, made larger at the same shape where the overlay's rows
+  // would not fit whole (draw_area.h).
+  bool Open(const WindowSettings& settings) override {
+    WindowSettings fitted = settings;
+    const Size area = FitDrawArea({settings.drawWidth, settings.drawHeight});
+    fitted.drawWidth = area.width;
+    fitted.drawHeight = area.height;
+    heightKept_ = display_.height > 0 ? display_.height - settings.drawHeight : 0;
+    if (!sdl_->Open(fitted)) return false;
+    SetKitDrawArea(area);
+    return true;
+  }
   void Close() override { sdl_->Close(); }
   void Render(const FrameScene& scene) override {
     if (CanDraw()) sdl_->Render(scene);
@@ -100,6 +124,7 @@ class WebDevice final : public Device {
   bool PumpMessages() override {
     if (!yielded_) emscripten_sleep(0);
     yielded_ = false;
+    FollowDisplay();
     StartWaitingMusic();
     return sdl_->PumpMessages();
   }
@@ -136,6 +161,34 @@ class WebDevice final : public Device {
   void SetMusicVolume(int volume) override { sdl_->SetMusicVolume(volume); }
 
  private:
+  // The page's display changed (a window resized, a phone turned): the draw area follows it at
+  // once, as the game made it at start from the display, the height short by as much.
+  void FollowDisplay() {
+    Size now;
+    if (display_.width <= 0 || !PageDisplaySize(&now.width, &now.height)) return;
+    if (now.width == display_.width && now.height == display_.height) return;
+    display_ = now;
+    const Size area = FitDrawArea({now.width, now.height - heightKept_});
+    const KitContext& kit = Kit();
+    if (area.width == kit.window.drawWidth && area.height == kit.window.drawHeight) return;
+    if (GraphicsContextLost() || graphicsBroken_) {
+      SetKitDrawArea(area);  // made at that size when the context is back
+      return;
+    }
+    if (!ResizeDrawArea(*sdl_, area.width, area.height)) {
+      graphicsBroken_ = true;
+      EM_ASM({ if (Module['graphicsBack']) Module['graphicsBack'](0); });
+    }
+    SetKitDrawArea(area);
+  }
+
+  // The kit's draw area, which the frames' scenes carry; the page hears it too (for its test).
+  static void SetKitDrawArea(Size area) {
+    Kit().window.drawWidth = area.width;
+    Kit().window.drawHeight = area.height;
+    EM_ASM({ Module['drawArea'] = Array.of($0, $1); }, area.width, area.height);
+  }
+
   void StartWaitingMusic() {
     if (waitingMusic_.empty() || StillFetching(waitingMusic_)) return;
     const std::string path = std::move(waitingMusic_);
@@ -165,7 +218,8 @@ class WebDevice final : public Device {
     }
     if (graphicsAway_) {
       graphicsAway_ = false;
-      graphicsBroken_ = !RestoreGraphics(*sdl_);
+      // At the draw area the page has now, which may have changed meanwhile.
+      graphicsBroken_ = !ResizeDrawArea(*sdl_, Kit().window.drawWidth, Kit().window.drawHeight);
       EM_ASM({ if (Module['graphicsBack']) Module['graphicsBack']($0); }, graphicsBroken_ ? 0 : 1);
     }
     return !graphicsBroken_;
@@ -210,6 +264,8 @@ class WebDevice final : public Device {
   bool graphicsBroken_ = false;   // it came back, and the renderer could not be made again
   int pageHides_ = 0;
   bool soundHeld_ = false;        // the page was hidden: the sound waits to be moved on
+  Size display_;                  // the page's display as last seen
+  int heightKept_ = 0;            // how much lower than the display the game made its draw area
 };
 
 }  // namespace

@@ -12,6 +12,7 @@ include(${CMAKE_SOURCE_DIR}/platform/windows/delay_load.cmake)
 set(PUCHIMERAN_KIT_OS_SOURCES
     ${CMAKE_SOURCE_DIR}/platform/windows/text_encoding.cpp
     ${CMAKE_SOURCE_DIR}/platform/windows/log_file.cpp
+    ${CMAKE_SOURCE_DIR}/platform/windows/standard_output.cpp
     ${CMAKE_SOURCE_DIR}/platform/windows/wide_text.cpp
     ${CMAKE_SOURCE_DIR}/platform/windows/program_arguments.cpp
     ${CMAKE_SOURCE_DIR}/platform/windows/message_box.cpp

@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include <cmath>
+
 #include "platform/headless_device.h"
 #include "platform/kit.h"
 #include "platform/kit_context.h"
@@ -13,14 +15,15 @@ TEST(MusicVolume, FollowsALogarithmicCurveFromSilenceToFull) {
   struct Case {
     int volume, mixer;
   };
-  // 30 log10(v / 255) dB: 64 is -18 dB (amplitude 0.126), 48 is -21.8 dB (0.081).
+  // 20 log10(v / 255) dB: 64 is -12 dB (amplitude 0.251), 48 is -14.5 dB (0.188).
   // clang-format off
   const Case cases[] = {
       {-5, 0},
       {0, 0},
-      {48, 10},
-      {64, 16},
-      {128, 46},
+      {1, 1},
+      {48, 24},
+      {64, 32},
+      {128, 64},
       {255, 128},
       {300, 128},
   };
@@ -28,6 +31,10 @@ TEST(MusicVolume, FollowsALogarithmicCurveFromSilenceToFull) {
   for (const Case& c : cases) EXPECT_EQ(MixerVolume(c.volume), c.mixer) << c.volume;
   EXPECT_LT(MixerVolume(48), MixerVolume(64));
   EXPECT_LT(MixerVolume(64), MixerVolume(255));
+  // After a game the music is a step quieter a player notices, not a fade to nothing.
+  const double drop = 20 * std::log10(double(MixerVolume(48)) / MixerVolume(64));
+  EXPECT_LT(drop, -2.0);
+  EXPECT_GT(drop, -4.0);
   for (int v = 1; v <= 255; ++v) ASSERT_GE(MixerVolume(v), MixerVolume(v - 1)) << v;
 }
 

@@ -33,10 +33,17 @@
 //                 match its digest: the page names the file, keeps nothing of C, B plays on; D
 //                 with a second page open: it waits, and takes over once that page is closed;
 //   another site  the game kept for offline play, then another site served at its address: the
-//                 browser shows that site, and nothing of the game is kept.
+//                 browser shows that site, and nothing of the game is kept;
+//   viewports     six sizes (phones upright and sideways, a tablet, desktop windows, 1 to 3 device
+//                 pixels per CSS pixel): the title's rows whole and inside the picture, the canvas in
+//                 device pixels, the tab's title, the replay controls within a thumb's reach and
+//                 readable, in a game and after one; a phone turned: the picture follows without a
+//                 reload; a tap on the turn-the-device request starts nothing.
 // WEB_CASE=NAME runs only the case of that name.
 // `node page-test.mjs SITE --load-time` instead measures the time to the title at 1.6 Mbit/s and
-// 150 ms latency, a first visit (nothing cached) and a second one, and the bytes that travel for it.
+// 150 ms latency, a first visit (nothing cached) and a second one, and the bytes that travel for it;
+// `--frame-times [VIEWPORT]` the median and 95th percentile frame period over window.replay (in the
+// default window, or at one of the viewports of the viewports case, by name).
 // Screenshots of the title and of the game are kept in $WEB_SHOTS when it names a folder;
 // WEB_TIMES=1 stamps each check with the time of day.
 // Ends with a ctest-like summary line; the exit status is 0 only when every check passed.
@@ -353,7 +360,7 @@ class Page {
       const box = canvas.getBoundingClientRect();
       return { screenWidth: screen.width, screenHeight: screen.height, canvasWidth: canvas.width,
                canvasHeight: canvas.height, left: box.left, top: box.top, width: box.width,
-               height: box.height, ratio: devicePixelRatio };
+               height: box.height, ratio: devicePixelRatio, drawArea: Module.drawArea ?? null };
     })()`);
     const picture = new Picture(image, geometry);
     picture.png = png;
@@ -435,14 +442,15 @@ function decodePng(bytes) {
   return { width, height, pixels };
 }
 
-// Positions in the game's draw area (the display's size less 80 rows, as the game asks for),
+// Positions in the game's draw area (the page's display less 80 rows, as the game asks for),
 // mapped through the desktop's scaling rule (in proportion, centred) onto the screenshot.
 class Picture {
   constructor(image, geometry) {
     this.image = image;
     this.geometry = geometry;
-    this.drawWidth = geometry.screenWidth;
-    this.drawHeight = geometry.screenHeight - 80;
+    // The draw area as the game says it (Module.drawArea), else the screen's less 80 rows.
+    this.drawWidth = geometry.drawArea ? geometry.drawArea[0] : geometry.screenWidth;
+    this.drawHeight = geometry.drawArea ? geometry.drawArea[1] : geometry.screenHeight - 80;
     const { canvasWidth: cw, canvasHeight: ch } = geometry;
     let w, h;
     if (cw * this.drawHeight <= ch * this.drawWidth) {
@@ -705,7 +713,9 @@ async function phoneCase(browser, url, checks) {
     await page.touch('touchEnd');
     await page.until(`getComputedStyle(document.getElementById('touch')).display !== 'none'`);
     checks.expect('touch controls after the first touch', await shown(page, 'touch'));
-    checks.expect('the key list gives way to the picture', !(await shown(page, 'about')));
+    checks.expect('the key list gives way to the picture, the replay controls stay',
+                  await page.evaluate(`getComputedStyle(document.querySelector('#about .keys')).display === 'none'`) &&
+                  (await shown(page, 'replays')));
     // The game starts when the tap reaches it: the remaining-time row comes.
     const playing = await page.pictureUntil(gameShown);
     playing.keep('phone-playing');
@@ -1346,6 +1356,210 @@ async function loadTime(url) {
   }
 }
 
+// --- The page at the sizes players have ----------------------------------------------------------
+
+// Phones upright and sideways, a tablet, two desktop windows: CSS size and device pixels per CSS
+// pixel; `touch` for the ones held in a hand.
+const kViewports = [
+  { name: '320x568@2', width: 320, height: 568, ratio: 2, touch: true },
+  { name: '390x844@3', width: 390, height: 844, ratio: 3, touch: true },
+  { name: '844x390@3', width: 844, height: 390, ratio: 3, touch: true },
+  { name: '768x1024@2', width: 768, height: 1024, ratio: 2, touch: true },
+  { name: '1366x768@1', width: 1366, height: 768, ratio: 1, touch: false },
+  { name: '1920x1080@1', width: 1920, height: 1080, ratio: 1, touch: false },
+];
+// Where the overlay's rows end in the draw area: the longest, "  [Z]海松色 / 直線爆発弾" at
+// x 528, at 912 pixels, the six rows of 32 pixels at 192.
+const kOverlayEnd = { x: 912, y: 192 };
+
+async function setViewport(page, { width, height, ratio, touch }) {
+  await page.send('Emulation.setDeviceMetricsOverride', {
+    width, height, deviceScaleFactor: ratio, mobile: touch,
+    screenOrientation: width > height ? { type: 'landscapePrimary', angle: 90 } : { type: 'portraitPrimary', angle: 0 },
+  });
+  await page.send('Emulation.setTouchEmulationEnabled', { enabled: touch, maxTouchPoints: touch ? 5 : 1 });
+}
+
+// The relative luminance of a CSS colour "rgb(r, g, b)" and the contrast of two of them.
+function luminance(css) {
+  const [r, g, b] = (css.match(/\d+(\.\d+)?/g) ?? ['0', '0', '0']).slice(0, 3).map((v) => {
+    const c = Number(v) / 255;
+    return c <= 0.03928 ? c / 12.92 : ((c + 0.055) / 1.055) ** 2.4;
+  });
+  return 0.2126 * r + 0.7152 * g + 0.0722 * b;
+}
+const contrast = (a, b) => (Math.max(luminance(a), luminance(b)) + 0.05) / (Math.min(luminance(a), luminance(b)) + 0.05);
+
+// The title's text rows, whole and inside the picture: the draw area holds the overlay's extent,
+// and the credit row (the widest on the title) has its last white pixel well inside it, with the
+// picture itself inside the page.
+function checkRowsInside(checks, name, picture, viewport) {
+  const [w, h] = [picture.drawWidth, picture.drawHeight];
+  checks.expect(`${name}: the draw area holds every overlay row`, w >= kOverlayEnd.x + 8 && h >= kOverlayEnd.y + 8, `${w}x${h}`);
+  const credit = picture.find(0, 0, w, 32, (r, g, b) => r > 225 && g > 225 && b > 225);
+  const last = picture.find(Math.min(w, 480), 0, Math.max(0, w - 480), 32, (r, g, b) => r > 225 && g > 225 && b > 225);
+  checks.expect(`${name}: the credit row is drawn and ends inside the picture`,
+                credit.n >= picture.scaled(400) && w - 4 > 600, `${credit.n} white pixels, ${last.n} past x 480, draw width ${w}`);
+  const right = picture.left + w * picture.scale, bottom = picture.top + h * picture.scale;
+  checks.expect(`${name}: the picture lies inside the page`, picture.left >= -1 && picture.top >= -1 &&
+                right <= viewport.width * viewport.ratio + 1 && bottom <= viewport.height * viewport.ratio + 1,
+                `${picture.left.toFixed(0)},${picture.top.toFixed(0)} to ${right.toFixed(0)},${bottom.toFixed(0)}`);
+}
+
+// The replay controls for a thumb: shown, inside the page, the control itself under its centre,
+// and readable.
+async function checkControls(checks, name, page) {
+  const found = await page.evaluate(`(() => ['replay-file', 'save-game'].map((id) => {
+    const element = document.getElementById(id);
+    const box = element.getBoundingClientRect();
+    const style = getComputedStyle(element);
+    const under = document.elementFromPoint(box.left + box.width / 2, box.top + box.height / 2);
+    const background = (el) => {
+      for (; el; el = el.parentElement) {
+        const c = getComputedStyle(el).backgroundColor;
+        if (c && !/rgba\\(.*, 0\\)$/.test(c) && c !== 'transparent') return c;
+      }
+      return 'rgb(255, 255, 255)';
+    };
+    return { id, disabled: !!element.disabled, shown: box.width > 0 && box.height > 0,
+             inside: box.left >= 0 && box.top >= 0 && box.right <= innerWidth && box.bottom <= innerHeight,
+             reached: under === element || element.contains(under) || (under && under.contains(element) && under.tagName === 'LABEL'),
+             colour: style.color, background: background(element), border: style.borderStyle };
+  }))()`);
+  for (const c of found) {
+    checks.expect(`${name}: ${c.id}${c.disabled ? ' (disabled)' : ''} within reach`, c.shown && c.inside && c.reached, JSON.stringify(c));
+    if (c.id === 'save-game') {
+      const ratio = contrast(c.colour, c.background);
+      checks.expect(`${name}: ${c.id}${c.disabled ? ' (disabled)' : ''} readable`, ratio >= 4.5, `${c.colour} on ${c.background}: ${ratio.toFixed(2)}:1`);
+    }
+  }
+  const line = await page.evaluate(`(() => { const about = document.getElementById('about');
+    const out = [...about.querySelectorAll('*')].filter((e) => e.getBoundingClientRect().right > innerWidth + 1)
+      .map((e) => e.tagName + (e.id ? '#' + e.id : ''));
+    return { scroll: about.scrollWidth, client: about.clientWidth, out: out.join(' ') }; })()`);
+  checks.expect(`${name}: the controls' lines wrap inside the page`, line.scroll <= line.client + 1, JSON.stringify(line));
+}
+
+async function viewportsCase(browser, url, checks) {
+  for (const viewport of kViewports) {
+    const page = await Page.open(browser, 'about:blank');
+    try {
+      await setViewport(page, viewport);
+      await page.send('Page.navigate', { url });
+      await page.waitForLog(kMessages[4]);
+      const title = await page.pictureUntil(titleShown);
+      title.keep(`viewport-${viewport.name}`);
+      const area = await page.evaluate('Module.drawArea');
+      const canvas = await page.evaluate(`(() => { const c = document.getElementById('canvas');
+        return { backing: c.width, css: c.getBoundingClientRect().width }; })()`);
+      console.log(`  ${viewport.name}: draw area ${area}, canvas ${canvas.backing} pixels over ${canvas.css} CSS pixels`);
+      checks.expect(`${viewport.name}: the title`, titleShown(title));
+      checkRowsInside(checks, viewport.name, title, viewport);
+      checks.expect(`${viewport.name}: the canvas in device pixels (sharp)`,
+                    Math.abs(canvas.backing - canvas.css * viewport.ratio) <= 2, JSON.stringify(canvas));
+      checks.expect(`${viewport.name}: the tab keeps the game's name`, (await page.evaluate('document.title')) === 'ぷちめらん！',
+                    await page.evaluate('document.title'));
+      if (viewport.touch) {
+        if (viewport.width > viewport.height) {
+          await page.touch('touchStart', [{ id: 0, x: viewport.width / 2, y: viewport.height / 3 }]);
+          await page.touch('touchEnd');
+          await page.until(`document.body.classList.contains('touch')`);
+          await page.pictureUntil(gameShown);
+          await checkControls(checks, `${viewport.name} in a game`, page);
+          // After a game: the game has kept it, "Save the last game" is enabled.
+          await page.evaluate(`Module.replayNews('kept', 'game.replay')`);
+          await checkControls(checks, `${viewport.name} after a game`, page);
+        } else {
+          await checkControls(checks, `${viewport.name} on the title`, page);
+        }
+      } else {
+        await checkControls(checks, `${viewport.name} on the title`, page);
+      }
+    } finally {
+      await page.close();
+    }
+  }
+
+  // A phone opened upright, then turned: the draw area follows at once, without a reload; a tap
+  // on the turn-the-device request starts nothing.
+  const page = await Page.open(browser, 'about:blank');
+  try {
+    const upright = kViewports[1];
+    await setViewport(page, upright);
+    await page.send('Page.navigate', { url });
+    await page.waitForLog(kMessages[4]);
+    await page.pictureUntil(titleShown);
+    // Every read of the touch keys counted, and whether one held C.
+    await page.evaluate(`window.notReloaded = true; window.reads = 0; window.cRead = false; window.touchesEnded = 0;
+      { const real = Module.touchKeys;
+        Module.touchKeys = () => { const keys = real(); ++window.reads; if (keys & 16) window.cRead = true; return keys; }; }
+      addEventListener('touchend', () => { ++window.touchesEnded; window.readsAtEnd = window.reads; }, { capture: true })`);
+    const prompt = await centreOf(page, 'turn');
+    await page.touch('touchStart', [{ id: 0, ...prompt }]);
+    await page.touch('touchEnd');
+    // The tap has reached the page, and the game has read the keys for half a second after it.
+    await page.until('window.touchesEnded >= 1 && window.reads >= window.readsAtEnd + 30');
+    const stillTitle = await page.pictureUntil(titleShown, 5_000);
+    checks.expect('a tap on the turn-the-device request starts no game',
+                  !(await page.evaluate('window.cRead')) && titleShown(stillTitle),
+                  `C read: ${await page.evaluate('window.cRead')}`);
+    const uprightShot = await page.screenshot();
+    uprightShot.keep('phone-upright');
+    const before = await page.evaluate('Module.drawArea');
+    await setViewport(page, { width: 844, height: 390, ratio: 3, touch: true });
+    const turned = await page.until('Module.drawArea && Module.drawArea[0] > Module.drawArea[1]');
+    const after = await page.evaluate('Module.drawArea');
+    const title = await page.pictureUntil(titleShown);
+    title.keep('phone-turned');
+    checks.expect('turning the phone re-sizes the draw area without a reload',
+                  turned && (await page.evaluate('window.notReloaded === true')), `${before} then ${after}`);
+    checks.expect('turned: the draw area is the page in device pixels', after && after[0] === 844 * 3, `${after}`);
+    checkRowsInside(checks, 'turned', title, { width: 844, height: 390, ratio: 3 });
+  } finally {
+    await page.close();
+  }
+}
+
+// --- Frame times ---------------------------------------------------------------------------------
+
+// `node page-test.mjs SITE --frame-times`: the frames of tests/data/replays/window.replay on this
+// browser's software WebGL, shown at its recorded pace in the default window: the median and the
+// 95th percentile of the periods between drawn frames, and what the page found of the graphics.
+async function frameTimes(url, viewport) {
+  const browser = await launchChromium();
+  try {
+    const page = await Page.open(browser, 'about:blank');
+    // The samples per pixel the game asks for its scene.
+    await page.send('Page.addScriptToEvaluateOnNewDocument', {
+      source: `{ window.samplesAsked = [];
+                 const real = WebGL2RenderingContext.prototype.renderbufferStorageMultisample;
+                 WebGL2RenderingContext.prototype.renderbufferStorageMultisample = function (target, samples, ...rest) {
+                   window.samplesAsked.push(samples);
+                   return real.call(this, target, samples, ...rest);
+                 }; }`,
+    });
+    if (viewport) await setViewport(page, viewport);
+    await page.send('Page.navigate', { url });
+    await page.waitForLog(kMessages[4]);
+    await page.pictureUntil(titleShown);
+    await dropFile(page, 'window.replay', fs.readFileSync(path.join(kReplays, 'window.replay')));
+    await page.until(`puchimeranReplays.news.some((n) => n.what === 'begun')`, 120_000);
+    const from = await page.evaluate('window.frameTimes.length');
+    await page.until(`puchimeranReplays.news.some((n) => n.what === 'shown')`, 900_000);
+    const times = await page.evaluate(`window.frameTimes.slice(${from})`);
+    const periods = times.slice(1).map((t, i) => t - times[i]).sort((a, b) => a - b);
+    const at = (q) => periods[Math.min(periods.length - 1, Math.floor(q * periods.length))];
+    const info = await page.evaluate('typeof puchimeranGraphicsInfo === "undefined" ? null : puchimeranGraphicsInfo');
+    const setting = await page.evaluate(`({ area: Module.drawArea ?? [screen.width, screen.height - 80], samples: window.samplesAsked })`);
+    console.log(`frame times over window.replay${viewport ? ` at ${viewport.name}` : ''}: ${periods.length} frames, ` +
+                `median ${at(0.5).toFixed(1)} ms, 95th percentile ${at(0.95).toFixed(1)} ms; draw area ${setting.area}, ` +
+                `multisampling asked ${JSON.stringify(setting.samples)}; graphics ${JSON.stringify(info)}`);
+    await page.close();
+  } finally {
+    await browser.close();
+  }
+}
+
 // --- Main ------------------------------------------------------------------------------------
 
 const site = process.argv[2];
@@ -1355,6 +1569,13 @@ const verifier = verifierAt > 0 ? process.argv.slice(verifierAt + 1) : [];
 if (!site || !fs.existsSync(path.join(site, 'index.html'))) {
   console.error('usage: node page-test.mjs SITE_FOLDER (with index.html)');
   process.exit(2);
+}
+if (process.argv[3] === '--frame-times') {
+  // Optionally at one of the viewports by name (844x390@3).
+  const server = await serve(site);
+  await frameTimes(`http://127.0.0.1:${server.address().port}/`, kViewports.find((v) => v.name === process.argv[4]));
+  server.close();
+  process.exit(0);
 }
 if (process.argv[3] === '--load-time') {
   const server = await serve(site);
@@ -1375,6 +1596,7 @@ const cases = [
   ['missing model', (checks) => missingModelCase(browser, address(withoutModel), checks)],
   ['no WebGL2', (checks) => noWebgl2Case(browser, address(full), checks)],
   ['phone', (checks) => phoneCase(browser, address(phoneSite), checks)],
+  ['viewports', (checks) => viewportsCase(browser, address(full), checks)],
   ['replays', (checks) => replaysCase(browser, address(full), checks, verifier)],
   ['lost picture', (checks) => lostPictureCase(browser, address(lifeSite), checks)],
   ['hidden page', (checks) => hiddenPageCase(browser, address(lifeSite), checks)],

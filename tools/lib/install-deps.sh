@@ -12,10 +12,12 @@ play_packages=(
   libsdl2-dev libsdl2-ttf-dev libsdl2-mixer-dev libsdl2-image-dev libepoxy-dev libglm-dev libfontconfig-dev
   fonts-ipafont-gothic libgl1-mesa-dri libglx-mesa0
 )
+# (sox, with its MP3 reader, measures the music's level in the music test; python3 runs the game
+# on a pseudo-terminal.)
 test_packages=(
   libgtest-dev libgmock-dev libbenchmark-dev
   xvfb xauth xdotool x11-utils imagemagick
-  clang libclang-rt-14-dev git clang-format shellcheck
+  clang libclang-rt-14-dev git clang-format shellcheck sox libsox-fmt-mp3 python3
 )
 # Installing on Linux desktops: checking the desktop entry and metainfo, the Debian package
 # (CPack's dependency search uses dpkg-shlibdeps and file), lintian, remaking the icon, a small
