@@ -68,7 +68,8 @@ int RunCommandLine(const ProgramOptions& options,
     std::string error;
     if (!replay::LoadReplayFile(GivenPath(shown), &*data, &error)) {
       if (options.mode == ProgramOptions::Mode::kReplay) {
-        std::cerr << "puchimeran: " << error << '\n';
+        // The same line on standard error, and a message box where there is no console.
+        platform::KitMessageToPlayer("%s", error.c_str());
         return replay::kUnreadable;
       }
       // Said where the player sees it: a game opened from Explorer has no console.
