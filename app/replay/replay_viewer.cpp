@@ -35,10 +35,10 @@ struct KeyCommand {
   ViewerCommand command;
 };
 constexpr KeyCommand kKeyCommands[] = {
-    {kKeySpace, ViewerCommand::kPause},       {kKeyPadStart, ViewerCommand::kPause},
-    {kKeyRight, ViewerCommand::kFaster},      {kKeyPadRightShoulder, ViewerCommand::kFaster},
-    {kKeyLeft, ViewerCommand::kSlower},       {kKeyPadLeftShoulder, ViewerCommand::kSlower},
-    {kKeyPageUp, ViewerCommand::kBack},       {kKeyPageDown, ViewerCommand::kForward},
+    {kKeySpace, ViewerCommand::kPause},  {kKeyPadStart, ViewerCommand::kPause},
+    {kKeyRight, ViewerCommand::kFaster}, {kKeyPadRightShoulder, ViewerCommand::kFaster},
+    {kKeyLeft, ViewerCommand::kSlower},  {kKeyPadLeftShoulder, ViewerCommand::kSlower},
+    {kKeyPageUp, ViewerCommand::kBack},  {kKeyPageDown, ViewerCommand::kForward},
     {kKeyEscape, ViewerCommand::kEnd},
 };
 
@@ -260,8 +260,8 @@ std::int64_t ReplayViewer::ShowNotBeforeNs() {
 }
 
 void ReplayViewer::DrawMark() {
-  std::string text = "リプレイ " + date_ + " " + MinutesSeconds(positionNs_) + " / " +
-                     MinutesSeconds(lengthNs_);
+  std::string text =
+      "リプレイ " + date_ + " " + MinutesSeconds(positionNs_) + " / " + MinutesSeconds(lengthNs_);
   if (paused_) {
     text += " 停止";
   } else {

@@ -74,7 +74,7 @@ class ReplayViewer final : public FrameObserver {
   std::int64_t positionNs_ = 0;
   std::string date_;  // the local date it was recorded, "2027-01-05"
   bool paused_ = false;
-  std::size_t speed_ = 0;  // index into kViewerSpeeds
+  std::size_t speed_ = 0;          // index into kViewerSpeeds
   std::int64_t anchorWallNs_ = 0;  // NowNs when frame anchorFrame_ was due
   std::size_t anchorFrame_ = 0;
   std::int64_t showNotBeforeNs_ = 0;

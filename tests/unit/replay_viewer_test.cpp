@@ -90,7 +90,7 @@ void RunWatched(Watch& watch, replay::ReplayRecorder& recorder, std::int64_t sho
     }
     return step(d, d.pumpCount);
   };
-  test_support::CaptureStdout quiet;  // the game's log lines
+  test_support::CaptureStdout quiet;   // the game's log lines
   testing::internal::CaptureStderr();  // (no models in the test's folder: it says so)
   EXPECT_EQ(RunProgram(&watch.viewer), 0);
   const std::string said = testing::internal::GetCapturedStderr();
@@ -115,12 +115,12 @@ TEST(ReplayViewer, EveryFrameShownAfterJumpsSpeedsAndPausesIsTheRecordedOne) {
     double fraction;
   };
   const Ask asks[] = {
-      {20, kKeyPageDown, 0},  {30, kKeyPageDown, 0}, {40, kKeyPageUp, 0},  // 20 s on, 10 back
-      {50, kKeyRight, 0},     {60, kKeyRight, 0},    {61, kKeyRight, 0},   // 4x, 16x, 16x
-      {70, kKeySpace, 0},     {90, kKeyPageUp, 0},   {110, kKeySpace, 0},  // paused, back, on
-      {120, kKeyLeft, 0},     {121, kKeyPageUp, 0},  {122, kKeyPageUp, 0},
-      {123, kKeyPageUp, 0},   {124, kKeyPageUp, 0},  {125, kKeyPageUp, 0},  // back to the start
-      {140, 0, 0.75},         {150, 0, 0.25},        {160, kKeyPadRightShoulder, 0},
+      {20, kKeyPageDown, 0},  {30, kKeyPageDown, 0},  {40, kKeyPageUp, 0},  // 20 s on, 10 back
+      {50, kKeyRight, 0},     {60, kKeyRight, 0},     {61, kKeyRight, 0},   // 4x, 16x, 16x
+      {70, kKeySpace, 0},     {90, kKeyPageUp, 0},    {110, kKeySpace, 0},  // paused, back, on
+      {120, kKeyLeft, 0},     {121, kKeyPageUp, 0},   {122, kKeyPageUp, 0},
+      {123, kKeyPageUp, 0},   {124, kKeyPageUp, 0},   {125, kKeyPageUp, 0},  // back to the start
+      {140, 0, 0.75},         {150, 0, 0.25},         {160, kKeyPadRightShoulder, 0},
       {170, kKeyPadStart, 0}, {180, kKeyPadStart, 0},
   };
   test_support::TempFolder folder("puchimeran-viewer");
