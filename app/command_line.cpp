@@ -10,6 +10,7 @@
 #include "app/replay/recorder.h"
 #include "app/replay/replay_file.h"
 #include "app/replay/replay_shell.h"
+#include "app/replay/replay_viewer.h"
 #include "app/replay/verify.h"
 #include "app/version.h"
 #include "platform/kit_context.h"
@@ -97,5 +98,7 @@ int RunCommandLine(const ProgramOptions& options,
   platform::InstallDevice(makeDevice());
   // Without a replay or a recorder the frames are the player's alone, watched by nobody.
   const bool watched = replays.Showing() || (recorder && recorder->Enabled());
-  return RunProgram(watched ? &replays : nullptr);
+  // The viewer's keys act only while a replay shows.
+  replay::ReplayViewer viewer(replays, replays);
+  return RunProgram(watched ? &viewer : nullptr);
 }

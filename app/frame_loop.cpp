@@ -46,9 +46,23 @@ void SleepUntilNs(std::int64_t deadlineNs) {
 
 namespace {
 
+// The remaining time the last frame's overlay showed, for drawing it again; set only in frames
+// whose world update runs (the title overlay never reads it).
+std::int64_t g_lastElapsedSeconds = 0;
+
+void DrawSteps(ModelHandle playerModel, std::int64_t elapsedSeconds) {
+  DrawPlayfieldFrame();
+  g_blocks->Draw();
+  g_debris->Draw();
+  g_armedBlocks->Draw();
+  ArmamentAt(g_mainArmaments, g_mainArmament).Draw();
+  ArmamentAt(g_subArmaments, g_subArmament).Draw();
+  DrawPlayer(playerModel);
+  DrawOverlay(elapsedSeconds);
+}
+
 // The game steps of one frame, between the key snapshot and the pacing wait.
 void RunGameSteps(ModelHandle playerModel) {
-  // Set only in frames whose world update runs; the title overlay never reads it.
   std::int64_t elapsedSeconds = 0;
   bool worldRuns = true;
   if (g_playing) {
@@ -66,19 +80,21 @@ void RunGameSteps(ModelHandle playerModel) {
     g_armedBlocks->Update();
     ResolveContacts();
     elapsedSeconds = CheckGameEnd();  // may end the game: this frame then draws the title
+    g_lastElapsedSeconds = elapsedSeconds;
   }
-
-  DrawPlayfieldFrame();
-  g_blocks->Draw();
-  g_debris->Draw();
-  g_armedBlocks->Draw();
-  ArmamentAt(g_mainArmaments, g_mainArmament).Draw();
-  ArmamentAt(g_subArmaments, g_subArmament).Draw();
-  DrawPlayer(playerModel);
-  DrawOverlay(elapsedSeconds);
+  DrawSteps(playerModel, elapsedSeconds);
 }
 
 }  // namespace
+
+void FrameObserver::RunFrames(ModelHandle playerModel) {
+  RunGameFrame(playerModel, this);
+}
+
+void DrawWorldAgain(ModelHandle playerModel) {
+  KitClearScreen();
+  DrawSteps(playerModel, g_lastElapsedSeconds);
+}
 
 void RunGameFrame(ModelHandle playerModel, FrameObserver* observer) {
   if (observer != nullptr) observer->FrameStarting();
@@ -96,7 +112,11 @@ void RunFrameLoop(ModelHandle playerModel, FrameObserver* observer) {
   if (observer != nullptr) observer->LoopStarting();
   for (;;) {
     const std::int64_t frameStartNs = NowNs();
-    RunGameFrame(playerModel, observer);
+    if (observer != nullptr) {
+      observer->RunFrames(playerModel);
+    } else {
+      RunGameFrame(playerModel, nullptr);
+    }
     if (observer != nullptr) SleepUntilNs(observer->ShowNotBeforeNs());
     WaitForFrameEnd(frameStartNs);
     KitPresent();

@@ -27,6 +27,9 @@ class FrameObserver {
   // the pace it was recorded at); 0 for none. The loop itself waits, never the observer: in the
   // browser only the loop's own calls may hand control back while they wait.
   virtual std::int64_t ShowNotBeforeNs() { return 0; }
+  // The game work of one pass of the loop: one game frame (RunGameFrame with this observer).
+  // A replay viewer runs several while it plays fast, or only draws while it is paused.
+  virtual void RunFrames(ModelHandle playerModel);
 };
 
 // Runs frames until the message pump reports that the program must end.
@@ -36,6 +39,10 @@ void RunFrameLoop(ModelHandle playerModel, FrameObserver* observer = nullptr);
 // chosen (the observer's, or the player's), the screen cleared, the keyboard read and the game
 // steps run and draw.
 void RunGameFrame(ModelHandle playerModel, FrameObserver* observer);
+
+// Draws the world as it stands, without a game step: the picture of the last game frame again
+// (a replay paused). The screen is cleared first; the overlay is that of the last frame.
+void DrawWorldAgain(ModelHandle playerModel);
 
 // Waits until 16,666 microseconds after frameStartNs by the NowNs clock; returns at once when
 // that time has already passed. Sleeps, never spins, and never returns early.

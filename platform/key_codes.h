@@ -11,3 +11,14 @@ inline constexpr std::uint8_t kKeyUp = 0xC8;
 inline constexpr std::uint8_t kKeyLeft = 0xCB;
 inline constexpr std::uint8_t kKeyRight = 0xCD;
 inline constexpr std::uint8_t kKeyDown = 0xD0;
+
+// Keys the replay viewer reads while a replay shows (the rules never do).
+inline constexpr std::uint8_t kKeyEscape = 0x01;
+inline constexpr std::uint8_t kKeySpace = 0x39;
+inline constexpr std::uint8_t kKeyPageUp = 0xC9;
+inline constexpr std::uint8_t kKeyPageDown = 0xD1;
+// Bytes no keyboard key sets: a gamepad's Start and shoulder buttons as the viewer reads them
+// (the same buttons also press C, Z and X for the game).
+inline constexpr std::uint8_t kKeyPadStart = 0xF0;
+inline constexpr std::uint8_t kKeyPadLeftShoulder = 0xF1;
+inline constexpr std::uint8_t kKeyPadRightShoulder = 0xF2;

@@ -68,6 +68,10 @@ int KitDrawModel(ModelHandle model);
 // a caller with thousands of them may leave out the placing and drawing altogether. 1 otherwise.
 // A question, not an operation: it is not counted or traced.
 int KitShowsFrames();
+// 0 while the game runs frames that will not be shown (a replay played ahead of the picture):
+// model draws record nothing and KitShowsFrames says 0, as where no frame is ever shown; 1
+// again before the frame that is shown. The frame after a 0 must not be presented.
+int KitSetFramesShown(int shown);
 int KitSetMaterialDiffuse(ModelHandle model, int material, ColourF colour);
 int KitSetMaterialAmbient(ModelHandle model, int material, ColourF colour);
 int KitSetMaterialSpecular(ModelHandle model, int material, ColourF colour);

@@ -36,6 +36,8 @@ struct KitContext {
   // For a device that never shows a frame (verifying a replay): KitDrawModel checks and counts
   // as ever but leaves the draw list as it is.
   bool discardModelDraws = false;
+  // Frames run ahead of the picture (KitSetFramesShown): model draws are left out as above.
+  bool framesHidden = false;
   CameraState camera;
   LightState light;
 

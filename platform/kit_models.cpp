@@ -71,7 +71,7 @@ int SetVisible(platform::KitContext& kit, ModelHandle model, int visible) {
 int DrawModel(platform::KitContext& kit, ModelHandle model) {
   const platform::Instance* instance = kit.models.Find(model);
   if (instance == nullptr) return -1;
-  if (!instance->visible || kit.discardModelDraws) return 0;
+  if (!instance->visible || kit.discardModelDraws || kit.framesHidden) return 0;
   platform::DrawList& list = kit.drawList;
   platform::ModelDraw draw;
   draw.mesh = instance->mesh;
@@ -126,7 +126,13 @@ int KitDrawModel(ModelHandle model) {
 }
 
 int KitShowsFrames() {
-  return Kit().discardModelDraws ? 0 : 1;
+  return Kit().discardModelDraws || Kit().framesHidden ? 0 : 1;
+}
+
+int KitSetFramesShown(int shown) {
+  TraceCall("KitSetFramesShown", {double(shown)});
+  Kit().framesHidden = shown == 0;
+  return 0;
 }
 
 int KitSetMaterialDiffuse(ModelHandle model, int material, ColourF colour) {

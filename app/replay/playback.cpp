@@ -46,6 +46,18 @@ bool ReplayPlayback::Begin(std::string* error) {
   return true;
 }
 
+bool ReplayPlayback::Rewind(std::string* error) {
+  if (!begun_ || finished_) return false;
+  if (!RestoreWorld(replay_.startState, error)) return false;
+  frame_ = 0;
+  reading_ = 0;
+  frameReading_ = 0;
+  checkpoint_ = 0;
+  finalScore_ = 0;
+  finalDigest_ = 0;
+  return true;
+}
+
 void ReplayPlayback::LoopStarting() {
   if (begun_) return;
   std::string error;

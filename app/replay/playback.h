@@ -32,6 +32,14 @@ class ReplayPlayback final : public FrameObserver, public RulesSource {
   // finished. False with the reason when the state does not fit this game.
   bool Begin(std::string* error);
 
+  // Puts the start state back, to play again from the first frame (a viewer jumping back). The
+  // player's high score, generator and day, put aside when it began, stay put aside. False with
+  // the reason when the state does not fit (it did when it began).
+  bool Rewind(std::string* error);
+  // The replay as read, and the frame it plays next.
+  const ReplayData& Replay() const { return replay_; }
+  std::size_t NextFrame() const { return frame_; }
+
   // Every frame has been played, or the game ended early, or (kStop) disagreed.
   bool Finished() const { return finished_; }
   // The first disagreement in words ("frame 1234 (20 s in): blocks, debris differ"); empty

@@ -101,7 +101,7 @@ void ReplayRecorder::GameStarting() {
   // the keys of this frame. The room was made when the recorder started, and the last game's
   // start state leaves its room to this one's.
   recording_ = true;
-  replay_.gameVersion = kGameVersion;
+  replay_.gameVersion = stamp_ != nullptr ? stamp_->gameVersion : kGameVersion;
   replay_.recordedAt = 0;
   replay_.dailyDate = DailyDateOfThisGame();  // set by now: today's game is in place
   SaveWorld(replay_.startState);
@@ -133,7 +133,7 @@ void ReplayRecorder::StepsDone() {
 void ReplayRecorder::Finish() {
   recording_ = false;
   replay_.finalScore = g_score;
-  replay_.recordedAt = SecondsNow();
+  replay_.recordedAt = stamp_ != nullptr ? stamp_->recordedAt : SecondsNow();
   if (inMemory_) {
     // The finished game is kept; the one before it gives its room to the next game.
     std::swap(lastGame_, replay_);

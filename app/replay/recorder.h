@@ -36,6 +36,10 @@ class ReplayRecorder final : public FrameObserver, public RulesListener {
   const ReplayData& LastGame() const { return lastGame_; }
   std::int64_t GamesKept() const { return gamesKept_; }
 
+  // The games heard from now on are the replay `shown` played again (nullptr: the player's):
+  // they are kept with its version and time, so that its file comes out the same, byte for byte.
+  void KeepStampOf(const ReplayData* shown) { stamp_ = shown; }
+
   void GameStarting() override;
   void KeysRead(const KeySnapshot& keys) override;
   void ClockRead(std::int64_t reading) override;
@@ -51,6 +55,7 @@ class ReplayRecorder final : public FrameObserver, public RulesListener {
   bool inMemory_ = false;
   bool enabled_ = false;
   bool recording_ = false;
+  const ReplayData* stamp_ = nullptr;
   ReplayData replay_;
   std::filesystem::path lastFile_;
   ReplayData lastGame_;

@@ -48,6 +48,9 @@ class ReplayDesk final : public FrameObserver {
   // The name the last game's file is saved under, as the desktop's recorder names it.
   std::string LastGameName() const;
 
+  // The shell whose replay a viewer watches.
+  ReplayShell& Shell() { return shell_; }
+
   void LoopStarting() override { shell_.LoopStarting(); }
   void FrameStarting() override { shell_.FrameStarting(); }
   RulesSource* Source() override { return shell_.Source(); }

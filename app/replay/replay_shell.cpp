@@ -2,9 +2,17 @@
 
 #include <utility>
 
+#include "platform/kit.h"
 #include "platform/kit_message.h"
+#include "play/game_state.h"
 
 namespace replay {
+
+namespace {
+
+constexpr int kMusicVolumeAfterGame = 48;  // as a game's end leaves it
+
+}  // namespace
 
 void ReplayShell::Keep(ReplayRecorder& recorder, Hears hears) {
   if (!recorder.Enabled()) return;
@@ -35,12 +43,14 @@ void ReplayShell::BeginPending() {
   std::string error;
   if (playback_->Begin(&error)) {
     ++replaysBegun_;
+    if (recorder_ != nullptr) recorder_->KeepStampOf(&playback_->Replay());
     return;
   }
   platform::KitMessageToPlayer("the replay is not shown: %s", error.c_str());
   ++replaysRefused_;
   refusal_ = std::move(error);
   playback_.reset();
+  if (recorder_ != nullptr) recorder_->KeepStampOf(nullptr);
 }
 
 void ReplayShell::StepsDone() {
@@ -55,6 +65,18 @@ void ReplayShell::StepsDone() {
   shownMismatch_ = playback_->Mismatch();
   shownDigest_ = shownMismatch_.empty() ? playback_->FinalDigest() : 0;
   playback_.reset();
+  if (recorder_ != nullptr) recorder_->KeepStampOf(nullptr);
+}
+
+void ReplayShell::EndShown() {
+  if (playback_ == nullptr) return;
+  if (recorder_ != nullptr) {
+    recorder_->HearingStops();
+    recorder_->KeepStampOf(nullptr);
+  }
+  playback_.reset();  // gives the high score, the generator and the day back
+  g_playing = false;
+  KitSetMusicVolume(kMusicVolumeAfterGame);
 }
 
 }  // namespace replay

@@ -32,6 +32,12 @@ class ReplayShell final : public FrameObserver {
 
   // A replay is being shown (or waits for the next frame).
   bool Showing() const { return pending_ != nullptr || playback_ != nullptr; }
+  // The replay being shown, once it has begun; nullptr otherwise. A viewer rewinds it.
+  ReplayPlayback* Playing() { return playback_.get(); }
+  // Ends the replay being shown at once, as a game's end does (the title comes) but with the
+  // player's high score, generator and day as they were before it; a recorder keeping it lets
+  // the unfinished game go.
+  void EndShown();
   // How many replays have begun to be shown, and how many were refused when they were to begin
   // (a start state that does not fit this game), with the last reason.
   std::int64_t ReplaysBegun() const { return replaysBegun_; }

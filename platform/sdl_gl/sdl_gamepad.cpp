@@ -25,6 +25,10 @@ constexpr ButtonKey kButtonKeys[] = {
     {SDL_CONTROLLER_BUTTON_START, kKeyC},
     {SDL_CONTROLLER_BUTTON_LEFTSHOULDER, kKeyZ},
     {SDL_CONTROLLER_BUTTON_RIGHTSHOULDER, kKeyX},
+    // What the replay viewer reads of the same buttons: pause and the speed.
+    {SDL_CONTROLLER_BUTTON_START, kKeyPadStart},
+    {SDL_CONTROLLER_BUTTON_LEFTSHOULDER, kKeyPadLeftShoulder},
+    {SDL_CONTROLLER_BUTTON_RIGHTSHOULDER, kKeyPadRightShoulder},
 };
 
 // The left stick leans like the D-pad: on each axis, past the dead zone (SDL's y grows down).

@@ -5,6 +5,7 @@
 // from the day's start, as --daily does on the desktop.
 #include <emscripten.h>
 
+#include <algorithm>
 #include <cinttypes>
 #include <cstdio>
 #include <filesystem>
@@ -21,6 +22,7 @@
 #include "app/replay/bytes.h"
 #include "app/replay/replay_desk.h"
 #include "app/replay/replay_file.h"
+#include "app/replay/replay_viewer.h"
 #include "app/replay/world_state.h"
 #include "platform/kit_context.h"
 #include "platform/web/web_device.h"
@@ -71,6 +73,8 @@ class PageReplays final : public FrameObserver {
       Tell("begun", "");
     }
   }
+
+  replay::ReplayShell& Shell() { return desk_.Shell(); }
 
   RulesSource* Source() override { return desk_.Source(); }
   std::int64_t ShowNotBeforeNs() override { return desk_.ShowNotBeforeNs(); }
@@ -126,6 +130,55 @@ class PageReplays final : public FrameObserver {
   std::int64_t kept_ = 0;
 };
 
+// The viewer of a replay shown on the page, with the page's buttons and bar (page.js queues
+// what they ask in Module.viewerAsks: a command's number, or 6 for the bar with
+// Module.viewerJumpTo's fraction), and the page told where the replay stands
+// (Module.viewerState) whenever that changes.
+class PageViewer final : public FrameObserver {
+ public:
+  explicit PageViewer(PageReplays& replays) : viewer_(replays, replays.Shell()) {}
+
+  void LoopStarting() override { viewer_.LoopStarting(); }
+  void FrameStarting() override { viewer_.FrameStarting(); }
+  RulesSource* Source() override { return viewer_.Source(); }
+  void StepsDone() override { viewer_.StepsDone(); }
+  std::int64_t ShowNotBeforeNs() override { return viewer_.ShowNotBeforeNs(); }
+  void RunFrames(ModelHandle playerModel) override {
+    TakeAsks();
+    viewer_.RunFrames(playerModel);
+    TellState();
+  }
+
+ private:
+  void TakeAsks() {
+    for (int ask; (ask = EM_ASM_INT({
+                     var asks = Module['viewerAsks'];
+                     return asks && asks.length ? asks.shift() : -1;
+                   })) >= 0;) {
+      if (ask == 6) {
+        viewer_.JumpTo(EM_ASM_DOUBLE({ return Module['viewerJumpTo'] || 0; }));
+      } else if (ask < 6) {
+        viewer_.Command(static_cast<replay::ViewerCommand>(ask));
+      }
+    }
+  }
+
+  void TellState() {
+    const bool watching = viewer_.Watching();
+    const int positionTenths = watching ? static_cast<int>(viewer_.PositionNs() / 100'000'000) : 0;
+    const int lengthTenths = watching ? static_cast<int>(viewer_.LengthNs() / 100'000'000) : 0;
+    const int state[] = {watching ? 1 : 0, viewer_.Paused() ? 1 : 0, viewer_.Speed(),
+                         positionTenths, lengthTenths};
+    if (std::equal(std::begin(state), std::end(state), std::begin(told_))) return;
+    std::copy(std::begin(state), std::end(state), std::begin(told_));
+    EM_ASM({ if (Module['viewerState']) Module['viewerState']($0, $1, $2, $3 / 10, $4 / 10); },
+           state[0], state[1], state[2], state[3], state[4]);
+  }
+
+  replay::ReplayViewer viewer_;
+  int told_[5] = {-1, -1, -1, -1, -1};
+};
+
 }  // namespace
 
 int main() {
@@ -133,5 +186,6 @@ int main() {
   std::filesystem::create_directories("/replays", ignored);
   platform::InstallDevice(platform::CreateWebDevice());
   PageReplays replays;
-  return RunProgram(&replays);
+  PageViewer viewer(replays);
+  return RunProgram(&viewer);
 }

@@ -943,3 +943,55 @@ function puchimeranOnTurnPrompt(touch) {
   return touch.clientX >= box.left && touch.clientX < box.right && touch.clientY >= box.top &&
          touch.clientY < box.bottom;
 }
+
+// --- The replay viewer's buttons and bar -----------------------------------------------------
+
+// What the buttons ask the game (the viewer's commands by number; 6: jump to the bar's place),
+// taken at the top of the next frame; and where the replay stands, as the game tells it.
+Module['viewerAsks'] = [];
+var puchimeranViewer = { watching: false, paused: false, speed: 1, position: 0, length: 0 };
+var kViewerPause = 0, kViewerFaster = 1, kViewerSlower = 2, kViewerBack = 3, kViewerForward = 4,
+    kViewerEnd = 5, kViewerJump = 6;
+
+function puchimeranViewerAsk(ask) {
+  if (Module['viewerAsks'].length < 16) Module['viewerAsks'].push(ask);
+}
+
+function puchimeranMinutes(seconds) {
+  var s = Math.floor(seconds);
+  return Math.floor(s / 60) + ':' + String(s % 60).padStart(2, '0');
+}
+
+Module['viewerState'] = function (watching, paused, speed, position, length) {
+  var v = puchimeranViewer;
+  v.watching = !!watching; v.paused = !!paused; v.speed = speed; v.position = position; v.length = length;
+  document.body.classList.toggle('watching', v.watching);
+  if (!v.watching) return;
+  document.getElementById('viewer-pause').textContent = v.paused ? '▶' : '❚❚';
+  document.getElementById('viewer-speed').textContent = '×' + speed;
+  document.getElementById('viewer-bar').firstElementChild.style.width =
+    (length > 0 ? Math.min(100, (100 * position) / length) : 0) + '%';
+  document.getElementById('viewer-time').textContent =
+    puchimeranMinutes(position) + ' / ' + puchimeranMinutes(length);
+};
+
+(function () {
+  var on = function (id, ask) {
+    document.getElementById(id).addEventListener('click', function () { puchimeranViewerAsk(ask()); });
+  };
+  on('viewer-pause', function () { return kViewerPause; });
+  on('viewer-back', function () { return kViewerBack; });
+  on('viewer-forward', function () { return kViewerForward; });
+  on('viewer-end', function () { return kViewerEnd; });
+  // One button goes round the speeds: faster, and from the fastest back to 1x.
+  on('viewer-speed', function () {
+    if (puchimeranViewer.speed < 16) return kViewerFaster;
+    puchimeranViewerAsk(kViewerSlower);
+    return kViewerSlower;
+  });
+  document.getElementById('viewer-bar').addEventListener('pointerdown', function (event) {
+    var box = event.currentTarget.getBoundingClientRect();
+    Module['viewerJumpTo'] = Math.max(0, Math.min(1, (event.clientX - box.left) / box.width));
+    puchimeranViewerAsk(kViewerJump);
+  });
+})();

@@ -86,9 +86,9 @@ TEST_F(VirtualPad, EachButtonPressesItsKey) {
       {SDL_CONTROLLER_BUTTON_DPAD_LEFT, {kKeyLeft}},
       {SDL_CONTROLLER_BUTTON_DPAD_RIGHT, {kKeyRight}},
       {SDL_CONTROLLER_BUTTON_A, {kKeyC}},
-      {SDL_CONTROLLER_BUTTON_START, {kKeyC}},
-      {SDL_CONTROLLER_BUTTON_LEFTSHOULDER, {kKeyZ}},
-      {SDL_CONTROLLER_BUTTON_RIGHTSHOULDER, {kKeyX}},
+      {SDL_CONTROLLER_BUTTON_START, {kKeyC, kKeyPadStart}},
+      {SDL_CONTROLLER_BUTTON_LEFTSHOULDER, {kKeyZ, kKeyPadLeftShoulder}},
+      {SDL_CONTROLLER_BUTTON_RIGHTSHOULDER, {kKeyX, kKeyPadRightShoulder}},
       {SDL_CONTROLLER_BUTTON_B, {}},
       {SDL_CONTROLLER_BUTTON_X, {}},
       {SDL_CONTROLLER_BUTTON_Y, {}},
@@ -151,7 +151,7 @@ TEST_F(VirtualPad, KeysAddToTheKeyboardsAndGoWhenThePadIsPulledOut) {
   Keys keys{};
   keys[kKeyC] = 1;  // held on the keyboard
   pads.ReadKeys(keys.data());
-  EXPECT_EQ(Held(keys), (std::set<int>{kKeyC, kKeyZ, kKeyRight}));
+  EXPECT_EQ(Held(keys), (std::set<int>{kKeyC, kKeyZ, kKeyPadLeftShoulder, kKeyRight}));
 
   Detach();
   Pump(pads);
@@ -173,7 +173,7 @@ TEST_F(VirtualPad, APadPluggedInDuringPlayIsOpened) {
   SetButton(SDL_CONTROLLER_BUTTON_START, true);
   Keys keys{};
   pads.ReadKeys(keys.data());
-  EXPECT_EQ(Held(keys), std::set<int>{kKeyC});
+  EXPECT_EQ(Held(keys), (std::set<int>{kKeyC, kKeyPadStart}));
 }
 
 TEST(Gamepads, ABrokenMappingIsIgnoredWithOneMessage) {

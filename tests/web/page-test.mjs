@@ -1000,6 +1000,81 @@ async function replaysCase(browser, url, checks, verifier) {
   }
 }
 
+// Watching a replay through the page's viewer buttons: pause holds the picture still and lets it
+// go on, 10 s on and back, the speed button to 16x, and the replay reaches its recorded score and
+// digest long before its 90 s; then the bar, and the end button brings the title at once.
+async function viewerCase(browser, url, checks) {
+  const page = await Page.open(browser, url);
+  try {
+    await page.waitForLog(kMessages[4]);
+    await waitForScreen(page, showsTitle);
+    const click = (id) => page.evaluate(`document.getElementById('${id}').click()`);
+    const [score, digest] = fs.readFileSync(path.join(kReplays, 'window.expected'), 'utf8').trim().split('\n')
+      .map((row) => row.split(' ')[1]);
+    const newsFirst = (await replayNews(page)).length;
+    await chooseFile(page, path.join(kReplays, 'window.replay'));
+    await waitForNews(page, 'begun', newsFirst, 60_000);
+    checks.expect('the replay plays', showsGame(await waitForScreen(page, showsGame)));
+    await page.until(`document.body.classList.contains('watching')`);
+    const marked = await page.screenshot();
+    marked.keep('viewer-replay');
+    checks.expect('the replay is marked below the overlay', marked.count(0, 448, 300, 32, white) >= marked.scaled(300));
+
+    await click('viewer-pause');
+    await page.until(`puchimeranViewer.paused`);
+    let still = null;
+    for (let tries = 0; tries < 20 && !still; ++tries) {
+      const a = await page.screenshot();
+      await sleep(1000);
+      const b = await page.screenshot();
+      if (a.png.equals(b.png) && showsGame(a)) still = a;
+    }
+    checks.expect('pause holds the picture still', still !== null);
+    await sleep(2000);
+    checks.expect('still after seconds', still !== null && (await page.screenshot()).png.equals(still.png));
+    await click('viewer-pause');
+    const moved = await page.pictureUntil((p) => still === null || !p.png.equals(still.png));
+    checks.expect('the replay goes on', still === null || !moved.png.equals(still.png));
+
+    const at = await page.evaluate(`puchimeranViewer.position`);
+    await click('viewer-forward');
+    await page.until(`puchimeranViewer.position >= ${at + 9}`);
+    await click('viewer-back');
+    await page.until(`puchimeranViewer.position < ${at + 9}`);
+    const newsShown = (await replayNews(page)).length;
+    const fastAt = Date.now();
+    await click('viewer-speed');
+    await click('viewer-speed');
+    await page.until(`puchimeranViewer.speed === 16`);
+    const shown = await waitForNews(page, 'shown', newsShown, 300_000);
+    console.log(`  at 16x the replay ended after ${((Date.now() - fastAt) / 1000).toFixed(1)} s; frames: ${await page.framePeriodText(300)}`);
+    checks.expect('after pause, jumps and 16x the replay reaches its recorded score and digest',
+                  shown.text === `score ${score} digest ${digest}`, `${shown.text}; recorded score ${score} digest ${digest}`);
+    checks.expect('the title comes back', showsTitle(await waitForScreen(page, showsTitle)));
+
+    // Again: the bar halfway, then the end button.
+    const newsAgain = (await replayNews(page)).length;
+    await chooseFile(page, path.join(kReplays, 'window.replay'));
+    await waitForNews(page, 'begun', newsAgain, 60_000);
+    await page.until(`document.body.classList.contains('watching')`);
+    const jumpedAt = Date.now();
+    await page.evaluate(`(() => {
+      const bar = document.getElementById('viewer-bar');
+      const box = bar.getBoundingClientRect();
+      bar.dispatchEvent(new PointerEvent('pointerdown', { bubbles: true, clientX: box.left + box.width / 2, clientY: box.top + 2 }));
+    })()`);
+    await page.until(`puchimeranViewer.position >= 44`);
+    console.log(`  the bar's jump to 45 s took ${Date.now() - jumpedAt} ms (as the page saw it)`);
+    await click('viewer-end');
+    await page.until(`!document.body.classList.contains('watching')`);
+    checks.expect('the end button brings the title', showsTitle(await waitForScreen(page, showsTitle)));
+    const errors = page.console.filter((entry) => entry.type === 'error' || entry.type === 'exception');
+    checks.expect('no errors in the console', errors.length === 0, errors.map((entry) => entry.text).join(' | '));
+  } finally {
+    await page.close();
+  }
+}
+
 // Every file of the site, relative to it, without the compressed copies (the same files, sent
 // compressed).
 function listSite(top) {
@@ -1598,6 +1673,7 @@ const cases = [
   ['phone', (checks) => phoneCase(browser, address(phoneSite), checks)],
   ['viewports', (checks) => viewportsCase(browser, address(full), checks)],
   ['replays', (checks) => replaysCase(browser, address(full), checks, verifier)],
+  ['viewer', (checks) => viewerCase(browser, address(full), checks)],
   ['lost picture', (checks) => lostPictureCase(browser, address(lifeSite), checks)],
   ['hidden page', (checks) => hiddenPageCase(browser, address(lifeSite), checks)],
   ['new release', (checks) => newReleaseCase(browser, site, checks)],
