@@ -7,6 +7,7 @@
 #include "play/clock.h"
 #include "play/game_state.h"
 #include "app/replay/bytes.h"
+#include "app/replay/reachable_state.h"
 
 namespace replay {
 
@@ -32,6 +33,12 @@ bool ReplayPlayback::Begin(std::string* error) {
   // The player's own generator, given back when the replay ends: the games after it must not
   // all bring the lanes and pickups that follow the recorded game.
   const platform::RandomState playerRandom = KitRandomState();
+  // A replay is one game, no longer than a game lasts: checked before anything is put in place.
+  GameState start;
+  if (PeekGameState(replay_.startState, &start) &&
+      !ReadingsFitOneGame(start, replay_.frames.size(), replay_.readings, error)) {
+    return false;
+  }
   if (!RestoreWorld(replay_.startState, error)) {
     *error = "its start state does not fit this game: " + *error;
     return false;

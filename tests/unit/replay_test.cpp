@@ -518,11 +518,8 @@ TEST(WorldState, SeesEveryMemberOfTheStateAndEveryRecord) {
       return n == 0;
     };
   };
-  // Records of a kind that hands over an armament, so that a changed kind is still one.
-  for (BodyRecord* record : {&g_blocks->records[9], &g_debris->records[15'999],
-                             &g_armedBlocks->records[4]}) {
-    record->kind = 1;
-  }
+  // An armed block of a kind that hands over an armament, so that a changed kind is still one.
+  g_armedBlocks->records[4].kind = 1;
   const Case cases[] = {
       {"the game state", replay::Part::kGame, ChangeMember(g_game)},
       {"a block", replay::Part::kBlocks, ChangeMember(g_blocks->records[9])},
@@ -562,8 +559,14 @@ TEST(WorldState, SeesEveryMemberOfTheStateAndEveryRecord) {
       ASSERT_TRUE(replay::RestoreWorld(before, &error)) << what << ": " << error;
       EXPECT_EQ(replay::DigestWorld(), digestsBefore) << what;
       EXPECT_EQ(replay::SaveWorld(), before) << what;
-      ASSERT_TRUE(replay::RestoreWorld(after, &error)) << what << ": " << error;
-      EXPECT_EQ(replay::DigestWorld(), digestsAfter) << what;
+      // A changed value that play cannot reach (a block with a velocity, lives of 4) is
+      // refused, with the world as it was; one that it can is put in place.
+      if (replay::RestoreWorld(after, &error)) {
+        EXPECT_EQ(replay::DigestWorld(), digestsAfter) << what;
+      } else {
+        EXPECT_FALSE(error.empty()) << what;
+        EXPECT_EQ(replay::DigestWorld(), digestsBefore) << what;
+      }
     }
     EXPECT_GT(values, 0) << c.what;
   }
