@@ -43,6 +43,10 @@ class ObserverPair final : public FrameObserver {
     second_->StepsDone();
     first_->StepsDone();
   }
+  // The replay's fault ends the replay; the recorder's own game is the player's.
+  bool StepsFailed(const std::exception& fault) override {
+    return first_->StepsFailed(fault) || second_->StepsFailed(fault);
+  }
   std::int64_t ShowNotBeforeNs() override {
     return std::max(first_->ShowNotBeforeNs(), second_->ShowNotBeforeNs());
   }

@@ -81,11 +81,21 @@ void RunGameSteps(ModelHandle playerModel) {
 }  // namespace
 
 void RunGameFrame(ModelHandle playerModel, FrameObserver* observer) {
-  if (observer != nullptr) observer->FrameStarting();
+  if (observer == nullptr) {
+    KitClearScreen();
+    ReadFrameKeys();
+    RunGameSteps(playerModel);
+    return;
+  }
+  observer->FrameStarting();
   KitClearScreen();
   ReadFrameKeys();
-  RunGameSteps(playerModel);
-  if (observer != nullptr) observer->StepsDone();
+  try {
+    RunGameSteps(playerModel);
+  } catch (const std::exception& fault) {
+    if (!observer->StepsFailed(fault)) throw;
+  }
+  observer->StepsDone();
 }
 
 void RunFrameLoop(ModelHandle playerModel, FrameObserver* observer) {

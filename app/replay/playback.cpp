@@ -5,6 +5,7 @@
 #include "platform/kit.h"
 #include "platform/kit_message.h"
 #include "play/clock.h"
+#include "play/game_rules.h"
 #include "play/game_state.h"
 #include "app/replay/bytes.h"
 #include "app/replay/reachable_state.h"
@@ -117,6 +118,19 @@ void ReplayPlayback::StepsDone() {
     return;
   }
   ++frame_;
+}
+
+bool ReplayPlayback::StepsFailed(const std::exception& fault) {
+  if (!begun_ || finished_) return false;  // the player's own game: as without a replay
+  fault_ = FrameText(frame_) + ": the game fails here (" + fault.what() + ")";
+  if (mismatch_.empty()) mismatch_ = fault_;
+  if (onMismatch_ == OnMismatch::kPlayOn) {
+    platform::KitMessageToPlayer("the replay is ended at %s", fault_.c_str());
+  }
+  ReturnToTitle();
+  finalScore_ = g_score;
+  Stop();
+  return true;
 }
 
 void ReplayPlayback::Check(std::size_t last) {

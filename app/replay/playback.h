@@ -36,6 +36,10 @@ class ReplayPlayback final : public FrameObserver, public RulesInput {
   // The first disagreement in words ("frame 1234 (20 s in): blocks, debris differ"); empty
   // while there is none.
   const std::string& Mismatch() const { return mismatch_; }
+  // The fault the rules ran into while the replay led them ("frame 12 (0 s in): the game fails
+  // here (invalid vector subscript)"), which ended it; empty while there is none. The mismatch
+  // says the same.
+  const std::string& Fault() const { return fault_; }
   std::int64_t FinalScore() const { return finalScore_; }
   std::uint64_t FinalDigest() const { return finalDigest_; }
 
@@ -46,6 +50,9 @@ class ReplayPlayback final : public FrameObserver, public RulesInput {
   std::int64_t ShowNotBeforeNs() override { return showNotBeforeNs_; }
   std::int64_t Reading(std::int64_t nowNs) override;
   void GameStarting() override;
+  // Ends the replay with the fault in words (on standard error, and in the window where the
+  // player sees it) and brings the title back.
+  bool StepsFailed(const std::exception& fault) override;
 
  private:
   void Check(std::size_t last);
@@ -67,6 +74,7 @@ class ReplayPlayback final : public FrameObserver, public RulesInput {
   platform::RandomState playerRandom_;  // the generator as the replay found it
   RulesInput* outer_ = nullptr;         // the rules' input before the replay began
   std::string mismatch_;
+  std::string fault_;
   std::int64_t finalScore_ = 0;
   std::uint64_t finalDigest_ = 0;
 };

@@ -51,6 +51,10 @@ void ReplayDesk::FrameStarting() {
   }
 }
 
+bool ReplayDesk::StepsFailed(const std::exception& fault) {
+  return playback_ != nullptr && playback_->StepsFailed(fault);
+}
+
 void ReplayDesk::StepsDone() {
   showNotBeforeNs_ = 0;
   if (playback_ == nullptr) {

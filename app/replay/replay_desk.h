@@ -54,6 +54,9 @@ class ReplayDesk final : public FrameObserver {
   void LoopStarting() override;
   void FrameStarting() override;
   void StepsDone() override;
+  // A fault while a replay is shown ends it (as shown, with the fault as its disagreement); in
+  // the player's own game it is not caught.
+  bool StepsFailed(const std::exception& fault) override;
   std::int64_t ShowNotBeforeNs() override { return showNotBeforeNs_; }
 
  private:

@@ -58,6 +58,10 @@ int VerifyReplay(const std::filesystem::path& file, std::ostream& out, std::ostr
     return kUnreadable;
   }
   while (!playback.Finished()) RunGameFrame(kNoModel, &playback);
+  if (!playback.Fault().empty()) {
+    err << "puchimeran: the replay cannot be played: " << playback.Fault() << '\n';
+    return kUnreadable;
+  }
   if (!playback.Mismatch().empty()) {
     err << "puchimeran: the replay disagrees at " << playback.Mismatch() << '\n';
     return kDisagrees;

@@ -61,6 +61,7 @@ class PageReplays final : public FrameObserver {
   }
 
   std::int64_t ShowNotBeforeNs() override { return desk_.ShowNotBeforeNs(); }
+  bool StepsFailed(const std::exception& fault) override { return desk_.StepsFailed(fault); }
 
   void StepsDone() override {
     desk_.StepsDone();
