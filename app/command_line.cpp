@@ -13,6 +13,7 @@
 #include "app/version.h"
 #include "platform/kit_context.h"
 #include "platform/kit_message.h"
+#include "platform/printable_text.h"
 #include "platform/program_arguments.h"
 #include "platform/utf8_path.h"
 
@@ -62,7 +63,7 @@ int RunCommandLine(const ProgramOptions& options,
                    const std::function<std::unique_ptr<platform::Device>()>& makeDevice) {
   switch (options.mode) {
     case ProgramOptions::Mode::kError:
-      std::cerr << "puchimeran: " << options.error << '\n' << UsageText();
+      std::cerr << "puchimeran: " << platform::PrintableText(options.error) << '\n' << UsageText();
       return kCommandLineError;
     case ProgramOptions::Mode::kHelp:
       std::cout << UsageText() << std::flush;
@@ -97,7 +98,7 @@ int RunCommandLine(const ProgramOptions& options,
     std::string error;
     if (!replay::LoadReplayFile(GivenPath(shown), &*data, &error)) {
       if (options.mode == ProgramOptions::Mode::kReplay) {
-        std::cerr << "puchimeran: " << error << '\n';
+        std::cerr << "puchimeran: " << platform::PrintableText(error) << '\n';
         return replay::kUnreadable;
       }
       // Said where the player sees it: a game opened from Explorer has no console.

@@ -10,6 +10,7 @@
 #include "app/replay/replay_file.h"
 #include "platform/kit.h"
 #include "platform/kit_context.h"
+#include "platform/printable_text.h"
 #include "play/game_state.h"
 
 namespace replay {
@@ -44,7 +45,7 @@ int VerifyReplay(const std::filesystem::path& file, std::ostream& out, std::ostr
   ReplayData replay;
   std::string error;
   if (!LoadReplayFile(file, &replay, &error)) {
-    err << "puchimeran: " << error << '\n';
+    err << "puchimeran: " << platform::PrintableText(error) << '\n';
     return kUnreadable;
   }
   HeadlessWorld world;
