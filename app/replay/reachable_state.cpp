@@ -77,7 +77,8 @@ bool BlockReachable(const BodyRecord& r) {
 
 bool DebrisReachable(const BodyRecord& r) {
   return FiniteRecord(r) && r.kind == -1 && r.hitPoints == kNewHitPoints &&
-         Within(r.velocity.x, -kMostPieceSpeed, kMostPieceSpeed) && r.velocity.y <= kMostPieceRise &&
+         Within(r.velocity.x, -kMostPieceSpeed, kMostPieceSpeed) &&
+         r.velocity.y <= kMostPieceRise &&
          Within(r.velocity.z, -kMostPieceSpeed, kMostPieceSpeed) &&
          SpinReachable(r.angularVelocity) && (!r.active || r.position.y > -10.0f);
 }

@@ -53,8 +53,10 @@ int main(int argc, char** argv) {
   bool ok = true;
   const replay::ReplayData game = test_support::CraftGame(test_support::GameUnderWay{});
   ok = Save(folder / "armed-kind-minus-one.replay", test_support::WithArmedKind(game, -1)) && ok;
-  ok = Save(folder / "seven-hours.replay", SevenHours(test_support::ChangeStartState(
-                                       game, [] { g_gameStartNs = std::int64_t{1} << 62; }))) && ok;
+  ok = Save(folder / "seven-hours.replay",
+            SevenHours(test_support::ChangeStartState(
+                game, [] { g_gameStartNs = std::int64_t{1} << 62; }))) &&
+       ok;
   for (const auto& [name, data] : test_support::FuzzSeeds()) {
     ok = Save(folder / (name + ".replay"), data) && ok;
   }

@@ -19,9 +19,9 @@
 #include "field/armed_blocks.h"
 #include "field/blocks.h"
 #include "field/debris.h"
-#include "platform/kit.h"
 #include "platform/headless_device.h"
 #include "platform/key_codes.h"
+#include "platform/kit.h"
 #include "platform/kit_context.h"
 #include "play/game_state.h"
 #include "tests/support/crafted_replays.h"
@@ -94,10 +94,9 @@ TEST(ReachableState, RefusesStartStatesAndReadingsNoGameReaches) {
        "armed block records"},
       {"an armed block off its lane", [] { g_armedBlocks->records[0].position.x = 1.0f; }, same,
        "armed block records"},
-      {"a block with hit points above a new one's",
-       [] { g_blocks->records[0].hitPoints = 101; }, same, "block records"},
-      {"a block that carries a kind", [] { g_blocks->records[0].kind = 1; }, same,
-       "block records"},
+      {"a block with hit points above a new one's", [] { g_blocks->records[0].hitPoints = 101; },
+       same, "block records"},
+      {"a block that carries a kind", [] { g_blocks->records[0].kind = 1; }, same, "block records"},
       {"a block moving sideways", [] { g_blocks->records[0].velocity.x = 1.0f; }, same,
        "block records"},
       {"a block at NaN", [] { g_blocks->records[0].position.z = std::nanf(""); }, same,
@@ -106,8 +105,8 @@ TEST(ReachableState, RefusesStartStatesAndReadingsNoGameReaches) {
        "debris records"},
       {"a debris piece flung fast", [] { g_debris->records[0].velocity.x = 5.0f; }, same,
        "debris records"},
-      {"a main armament current and in stock", [] { g_mainArmamentStock = g_mainArmament; },
-       same, "armaments held"},
+      {"a main armament current and in stock", [] { g_mainArmamentStock = g_mainArmament; }, same,
+       "armaments held"},
       {"the initial armament back after a pickup",
        [] {
          g_mainArmament = 0;
@@ -123,12 +122,12 @@ TEST(ReachableState, RefusesStartStatesAndReadingsNoGameReaches) {
        "countdown"},
       {"a negative fire countdown", [] { g_mainArmaments[1]->fireCountdown = -1; }, same,
        "countdown"},
-      {"a game started after its first reading",
-       [] { g_gameStartNs = std::int64_t{1} << 62; }, same, "starts after"},
+      {"a game started after its first reading", [] { g_gameStartNs = std::int64_t{1} << 62; },
+       same, "starts after"},
       {"the clock going back", none,
        [](replay::ReplayData& d) { d.readings[3] = d.readings[2] - 1; }, "clock goes back"},
-      {"a game under way without readings", none,
-       [](replay::ReplayData& d) { d.readings.clear(); }, "reads no clock"},
+      {"a game under way without readings", none, [](replay::ReplayData& d) { d.readings.clear(); },
+       "reads no clock"},
       {"a game that runs past its end", none,
        [](replay::ReplayData& d) {
          for (std::size_t i = 1; i < d.readings.size(); ++i) d.readings[i] = d.readings[0];
@@ -154,7 +153,8 @@ TEST(ReachableState, RefusesStartStatesAndReadingsNoGameReaches) {
     BuildWorldHere();
     GameUnderWay game;
     game.frames = 5;
-    replay::ReplayData data = test_support::ChangeStartState(test_support::CraftGame(game), c.state);
+    replay::ReplayData data =
+        test_support::ChangeStartState(test_support::CraftGame(game), c.state);
     c.replay(data);
     const Verified v = VerifyData(data);
     EXPECT_EQ(v.status, replay::kUnreadable) << c.what << ": " << v.err << v.out;
