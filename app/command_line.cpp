@@ -1,14 +1,15 @@
 #include "app/command_line.h"
 
-#include <algorithm>
 #include <iostream>
 #include <optional>
 #include <string>
 
+#include "app/daily_game.h"
 #include "app/entry_point.h"
 #include "app/replay/playback.h"
 #include "app/replay/recorder.h"
 #include "app/replay/replay_file.h"
+#include "app/replay/replay_shell.h"
 #include "app/replay/verify.h"
 #include "app/version.h"
 #include "platform/kit_context.h"
@@ -25,38 +26,6 @@ std::filesystem::path GivenPath(const std::string& utf8) {
   return platform::FromLaunchFolder(platform::PathFromUtf8(utf8));
 }
 
-// Two observers of every frame, one inside the other: the first sees the frame start first and
-// the finished steps last. (The recorder takes its digest before the replay, at its end, gives
-// the player's generator back. The keys and readings a replay puts in reach the recorder
-// through the rules' input, where the replay stands in front of it.)
-class ObserverPair final : public FrameObserver {
- public:
-  ObserverPair(FrameObserver* first, FrameObserver* second) : first_(first), second_(second) {}
-  void LoopStarting() override {
-    first_->LoopStarting();
-    second_->LoopStarting();
-  }
-  void FrameStarting() override {
-    first_->FrameStarting();
-    second_->FrameStarting();
-  }
-  void StepsDone() override {
-    second_->StepsDone();
-    first_->StepsDone();
-  }
-  // The replay's fault ends the replay; the recorder's own game is the player's.
-  bool StepsFailed(const std::exception& fault) override {
-    return first_->StepsFailed(fault) || second_->StepsFailed(fault);
-  }
-  std::int64_t ShowNotBeforeNs() override {
-    return std::max(first_->ShowNotBeforeNs(), second_->ShowNotBeforeNs());
-  }
-
- private:
-  FrameObserver* first_;
-  FrameObserver* second_;
-};
-
 }  // namespace
 
 int RunCommandLine(const ProgramOptions& options,
@@ -72,7 +41,9 @@ int RunCommandLine(const ProgramOptions& options,
       std::cout << "puchimeran " << kGameVersion << '\n' << std::flush;
       return 0;
     case ProgramOptions::Mode::kVerify:
-      return replay::VerifyReplay(GivenPath(options.path), std::cout, std::cerr);
+      return replay::VerifyReplay(
+          GivenPath(options.path), std::cout, std::cerr,
+          options.json ? replay::VerifyReport::kJson : replay::VerifyReport::kPlain);
     case ProgramOptions::Mode::kPlay:
     case ProgramOptions::Mode::kRecord:
     case ProgramOptions::Mode::kReplay:
@@ -107,18 +78,24 @@ int RunCommandLine(const ProgramOptions& options,
     }
   }
 
-  // The recorder sees the frames after the replay has put its keys in: it keeps the shown game
-  // as played, and the player's games after it. (Made before the replay, and so gone after it.)
+  // The replay shown, if any, is the rules' source until it ends; the recorder keeps what the
+  // rules got: the shown game as played (byte for byte the replay's own), then the player's.
   std::optional<replay::ReplayRecorder> recorder;
   if (record) recorder.emplace(GivenPath(options.path));
-  std::optional<replay::ReplayPlayback> playback;
-  if (data) playback.emplace(std::move(*data), replay::OnMismatch::kPlayOn);
-  FrameObserver* const recording = recorder && recorder->Enabled() ? &*recorder : nullptr;
-  FrameObserver* const showing = playback ? &*playback : nullptr;
-  ObserverPair both(showing, recording);
+  replay::ReplayShell replays;
+  if (recorder) replays.Keep(*recorder, Hears::kEverySource);
+  if (data) {
+    replays.Show(
+        std::make_unique<replay::ReplayPlayback>(std::move(*data), replay::OnMismatch::kPlayOn));
+  }
+  // Today's game (never with a replay shown) puts the day's start in place as each game starts.
+  // It keeps the world as the first game finds it, which is the world as built: nothing moves
+  // on the title.
+  std::optional<DailyGames> daily;
+  if (options.daily) daily.emplace(options.dailyDate);
 
   platform::InstallDevice(makeDevice());
-  return RunProgram(showing != nullptr && recording != nullptr ? &both
-                    : showing != nullptr                       ? showing
-                                                               : recording);
+  // Without a replay or a recorder the frames are the player's alone, watched by nobody.
+  const bool watched = replays.Showing() || (recorder && recorder->Enabled());
+  return RunProgram(watched ? &replays : nullptr);
 }

@@ -2,13 +2,13 @@
 
 #include <limits>
 
-#include "play/clock.h"
-#include "platform/key_codes.h"
 #include "armament/armament_lists.h"
 #include "field/armed_blocks.h"
 #include "field/blocks.h"
 #include "field/debris.h"
+#include "platform/key_codes.h"
 #include "platform/kit.h"
+#include "play/clock.h"
 #include "play/game_rules.h"
 #include "play/game_state.h"
 #include "play/overlay.h"
@@ -81,15 +81,16 @@ void RunGameSteps(ModelHandle playerModel) {
 }  // namespace
 
 void RunGameFrame(ModelHandle playerModel, FrameObserver* observer) {
-  if (observer == nullptr) {
-    KitClearScreen();
-    ReadFrameKeys();
-    RunGameSteps(playerModel);
-    return;
-  }
-  observer->FrameStarting();
+  if (observer != nullptr) observer->FrameStarting();
+  // The one place the rules' source is chosen: a replay stands in for the player, or not, for
+  // the whole frame.
+  UseRulesSource(observer != nullptr ? observer->Source() : nullptr);
   KitClearScreen();
   ReadFrameKeys();
+  if (observer == nullptr) {
+    RunGameSteps(playerModel);  // the player's own game: a fault ends the program, as ever
+    return;
+  }
   try {
     RunGameSteps(playerModel);
   } catch (const std::exception& fault) {

@@ -7,9 +7,11 @@
 
 #include "platform/kit_types.h"
 
+class RulesSource;
+
 // Sees every frame of the loop from outside the game: a replay checks the game state as it
-// goes, a recorder keeps its digests. What the rules read (keys, clock) comes in through
-// RulesInput (play/rules_input.h).
+// goes, a recorder keeps its digests. What the rules read (keys, clock) comes from the source
+// the observer names for the frame (play/rules_input.h).
 class FrameObserver {
  public:
   virtual ~FrameObserver() = default;
@@ -17,6 +19,9 @@ class FrameObserver {
   virtual void LoopStarting() {}
   // At the top of each frame, before the keyboard is read.
   virtual void FrameStarting() {}
+  // Right after FrameStarting: where the rules' keys and clock come from in this frame;
+  // nullptr for the player's keyboard and clock.
+  virtual RulesSource* Source() { return nullptr; }
   // After the game steps of the frame.
   virtual void StepsDone() = 0;
   // The game steps of the frame ended in a fault (an exception) that the rules never expect:
@@ -32,8 +37,9 @@ class FrameObserver {
 // Runs frames until the message pump reports that the program must end.
 void RunFrameLoop(ModelHandle playerModel, FrameObserver* observer = nullptr);
 
-// One frame's game work without pacing or showing it: the screen is cleared, the keyboard
-// read (through the rules' input, if any) and the game steps run and draw.
+// One frame's game work without pacing or showing it: the rules' source for the frame is
+// chosen (the observer's, or the player's), the screen cleared, the keyboard read and the game
+// steps run and draw.
 void RunGameFrame(ModelHandle playerModel, FrameObserver* observer);
 
 // Waits until 16,666 microseconds after frameStartNs by the NowNs clock; returns at once when

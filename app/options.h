@@ -11,10 +11,15 @@ struct ProgramOptions {
   // options when it is not.
   enum class Mode { kPlay, kRecord, kReplay, kVerify, kHelp, kVersion, kOpen, kError };
   Mode mode = Mode::kPlay;
-  std::string path;   // UTF-8: the record folder or the replay file
-  std::string error;  // kError: what is wrong with the command line
+  std::string path;                  // UTF-8: the record folder or the replay file
+  std::string error;                 // kError: what is wrong with the command line
   std::vector<std::string> ignored;  // kOpen: plain arguments after the first, left alone
   std::string replay;  // kRecord: a replay file to show first (it is recorded again, as played)
+  // --daily (kPlay, kRecord): every game starts from the day's start; the date as YYYY-MM-DD,
+  // empty for today's (in UTC, as each game starts).
+  bool daily = false;
+  std::string dailyDate;
+  bool json = false;  // --json (kVerify): one JSON object instead of the lines
 };
 
 // Reads the arguments after the program's name.

@@ -73,10 +73,12 @@ void RetireAll(std::vector<Record>& records, Clear clear) {
 }
 
 // Draws every record in play at its position, and with kRotated at its rotation too, in pool
-// order; free records make no kit call.
+// order; free records make no kit call. Where no frame is shown (verifying a replay) nothing
+// would come of it, and the 16,000 debris records are not even walked.
 enum class Rotation { kNone, kRotated };
 template <Rotation kRotation, class Record>
 void DrawPool(const std::vector<Record>& records) {
+  if (KitShowsFrames() == 0) return;
   for (const Record& record : records) {
     if (!record.active) continue;
     KitSetModelPosition(record.model, record.position);

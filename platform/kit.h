@@ -64,6 +64,10 @@ int KitSetModelScale(ModelHandle model, Vector scale);
 int KitSetModelPosition(ModelHandle model, Vector position);
 int KitSetModelRotation(ModelHandle model, Vector angles);
 int KitDrawModel(ModelHandle model);
+// 0 where no frame is ever shown (a replay being verified): model draws then record nothing, and
+// a caller with thousands of them may leave out the placing and drawing altogether. 1 otherwise.
+// A question, not an operation: it is not counted or traced.
+int KitShowsFrames();
 int KitSetMaterialDiffuse(ModelHandle model, int material, ColourF colour);
 int KitSetMaterialAmbient(ModelHandle model, int material, ColourF colour);
 int KitSetMaterialSpecular(ModelHandle model, int material, ColourF colour);

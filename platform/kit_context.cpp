@@ -14,16 +14,23 @@ KitContext MakeSystemContext() {
   return fresh;
 }
 
+KitContext& detail::MakeKit() {
+  static KitContext context = MakeSystemContext();
+  madeKit = &context;
+  return context;
+}
+
 void InstallDevice(std::unique_ptr<Device> device) {
   KitContext fresh;
   fresh.device = std::move(device);
   Kit() = std::move(fresh);
 }
 
-HeadlessDevice& InstallHeadlessDevice() {
+HeadlessDevice& InstallHeadlessDevice(HeadlessDraws draws) {
   auto device = std::make_unique<HeadlessDevice>();
   HeadlessDevice& result = *device;
   InstallDevice(std::move(device));
+  Kit().discardModelDraws = draws == HeadlessDraws::kDiscarded;
   return result;
 }
 

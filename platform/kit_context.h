@@ -33,6 +33,9 @@ struct KitContext {
   std::size_t renderedDraws = kNotRendered;
   ModelStore models;
   DrawList drawList;
+  // For a device that never shows a frame (verifying a replay): KitDrawModel checks and counts
+  // as ever but leaves the draw list as it is.
+  bool discardModelDraws = false;
   CameraState camera;
   LightState light;
 
@@ -45,18 +48,28 @@ struct KitContext {
 // A fresh context on the system device: the real clock, sleep and random numbers, no window.
 KitContext MakeSystemContext();
 
+namespace detail {
+// The context once it is made; nullptr before.
+inline KitContext* madeKit = nullptr;
+// Makes the context (once) and sets madeKit.
+KitContext& MakeKit();
+}  // namespace detail
+
 // The current context. Before any device is installed it runs on the system device. It is made
 // on first use, which is the log's start-time reading during static initialisation, so it
-// outlives every other global.
+// outlives every other global. After that a call is one load and one test.
 inline KitContext& Kit() {
-  static KitContext context = MakeSystemContext();
-  return context;
+  if (detail::madeKit != nullptr) [[likely]]
+    return *detail::madeKit;
+  return detail::MakeKit();
 }
 
 // Replaces the whole context (models, settings, draw list) with a fresh one on `device`.
 void InstallDevice(std::unique_ptr<Device> device);
-// Installs a fresh context on a new headless device and returns the device.
-HeadlessDevice& InstallHeadlessDevice();
+// Installs a fresh context on a new headless device and returns the device. With kDiscarded,
+// model draws are not recorded (see KitContext::discardModelDraws).
+enum class HeadlessDraws { kRecorded, kDiscarded };
+HeadlessDevice& InstallHeadlessDevice(HeadlessDraws draws = HeadlessDraws::kRecorded);
 
 void RecordCall(const char* name, std::initializer_list<double> args);
 void RecordCall(const char* name, std::string_view text, std::initializer_list<double> args);

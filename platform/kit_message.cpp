@@ -4,11 +4,8 @@
 #include <cstdio>
 #include <string>
 
+#include "platform/message_box.h"
 #include "platform/printable_text.h"
-
-#if defined(_WIN32)
-#include "platform/windows/message_box.h"
-#endif
 
 namespace platform {
 
@@ -47,9 +44,7 @@ void KitMessageToPlayer(const char* format, ...) {
   const std::string text = Format(format, args);
   va_end(args);
   Print(text);
-#if defined(_WIN32)
   ShowWhereNoConsole(text);
-#endif
 }
 
 }  // namespace platform

@@ -12,6 +12,8 @@ ModelHandle ModelStore::AddMesh(Mesh mesh) {
   for (const MaterialDef& material : mesh.materials) colours_.push_back(material.colours);
   meshes_.push_back(std::move(mesh));
   instances_.push_back(instance);
+  shown_.push_back(instance.visible);
+  instanceCount_ = static_cast<std::uint32_t>(instances_.size());
   ++generation_;
   return static_cast<ModelHandle>(instances_.size() - 1);
 }
@@ -26,6 +28,8 @@ ModelHandle ModelStore::Duplicate(ModelHandle source) {
   const std::uint32_t from = original->firstColour;  // read before colours_ may reallocate
   for (std::uint32_t i = 0; i < copy.materialCount; ++i) colours_.push_back(colours_[from + i]);
   instances_.push_back(copy);
+  shown_.push_back(copy.visible);
+  instanceCount_ = static_cast<std::uint32_t>(instances_.size());
   return static_cast<ModelHandle>(instances_.size() - 1);
 }
 
@@ -40,6 +44,8 @@ std::span<const MaterialColours> ModelStore::Colours(const Instance& instance) c
 void ModelStore::Clear() {
   meshes_.clear();
   instances_.clear();
+  shown_.clear();
+  instanceCount_ = 0;
   colours_.clear();
   ++generation_;
 }

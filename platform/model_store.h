@@ -50,7 +50,7 @@ struct Mesh {
 
 struct Instance {
   std::int32_t mesh = -1;
-  bool visible = true;
+  bool visible = true;  // change it through ModelStore::SetVisible, which keeps a dense copy
   Vector position;
   Vector rotation;  // radians about x, then y, then z
   Vector scale{1.0f, 1.0f, 1.0f};
@@ -92,12 +92,26 @@ class ModelStore {
   ModelHandle Duplicate(ModelHandle source);
 
   // The instance a handle names, or nullptr. Inline: it is on the path of every model call.
+  // One unsigned comparison against a kept count: a negative handle wraps to a huge one.
   Instance* Find(ModelHandle handle) {
-    if (handle < 0 || static_cast<std::size_t>(handle) >= instances_.size()) return nullptr;
-    return &instances_[static_cast<std::size_t>(handle)];
+    const auto index = static_cast<std::uint32_t>(handle);
+    if (index >= instanceCount_) return nullptr;
+    return instances_.data() + index;
   }
   const Instance* Find(ModelHandle handle) const {
     return const_cast<ModelStore*>(this)->Find(handle);
+  }
+  // Shows or hides an instance; false when the handle names none. Setting the flag an instance
+  // already has reads one byte of a dense copy of the flags and writes nothing: the debris pool
+  // hides its 16,000 pieces again every update, nearly all of them hidden already.
+  bool SetVisible(ModelHandle handle, bool visible) {
+    const auto index = static_cast<std::uint32_t>(handle);
+    if (index >= instanceCount_) return false;
+    if (shown_[index] != std::uint8_t{visible}) {
+      shown_[index] = visible;
+      instances_[index].visible = visible;
+    }
+    return true;
   }
   std::span<MaterialColours> Colours(const Instance& instance);
   std::span<const MaterialColours> Colours(const Instance& instance) const;
@@ -115,6 +129,8 @@ class ModelStore {
   std::vector<Mesh> meshes_;
   std::vector<Instance> instances_;
   std::vector<MaterialColours> colours_;
+  std::vector<std::uint8_t> shown_;  // each instance's `visible`, for SetVisible
+  std::uint32_t instanceCount_ = 0;  // instances_.size(), kept for Find
   std::uint32_t generation_ = 0;
 };
 

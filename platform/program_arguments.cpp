@@ -1,3 +1,4 @@
+#include <string_view>
 #include <system_error>
 
 #include "platform/program_arguments.h"
@@ -12,6 +13,17 @@ std::filesystem::path& LaunchFolder() {
 }
 
 }  // namespace
+
+bool MayUseStartFolder(const std::vector<std::string>& arguments) {
+  if (arguments.empty()) return true;
+  const std::string_view first = arguments[0];
+  if (arguments.size() == 1) {
+    return first == "--help" || first == "-h" || first == "--version" ||
+           (first.starts_with("--record=") && first.size() > 9);
+  }
+  // Anything else names a file, or is refused before the game starts.
+  return arguments.size() == 2 && first == "--record";
+}
 
 void RememberLaunchFolder() {
   if (!LaunchFolder().empty()) return;

@@ -15,9 +15,16 @@ constexpr int kMusicVolumePlaying = 64;
 constexpr int kMusicVolumeAfterGame = 48;
 constexpr std::int32_t kLivesAtStart = 3;
 
+GameStartSetup* g_gameStartSetup = nullptr;
+
 }  // namespace
 
+void SetGameStartSetup(GameStartSetup* setup) {
+  g_gameStartSetup = setup;
+}
+
 void StartGame() {
+  if (g_gameStartSetup != nullptr) g_gameStartSetup->BeforeGameStarts();
   AnnounceGameStart();
   g_blocks->Reset();  // the block pool's spawn countdown carries over
   g_debris->Reset();

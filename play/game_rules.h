@@ -8,9 +8,21 @@
 inline constexpr const char* kMusicPath = "data/Glass_harbor_lights_by_NIMBLO☆ROOK.mp3";
 inline constexpr std::int64_t kGameSeconds = 90;
 
-// Tells the rules' input that a game starts (a recorder keeps the state it starts from), then
-// resets the pools, the ship, the armament slots and lists and the score, starts the game
-// clock and restarts the music at volume 64.
+// What puts the world in place before each game starts, when something does (today's game starts
+// every game from the day's start); by default nothing does, and a game starts from what the last
+// one left.
+class GameStartSetup {
+ public:
+  virtual ~GameStartSetup() = default;
+  // Runs first in StartGame, before the rules' input hears of the game.
+  virtual void BeforeGameStarts() = 0;
+};
+// nullptr for none.
+void SetGameStartSetup(GameStartSetup* setup);
+
+// Runs the game start setup, if any, then tells the rules' input that a game starts (a recorder
+// keeps the state it starts from), then resets the pools, the ship, the armament slots and lists
+// and the score, starts the game clock and restarts the music at volume 64.
 void StartGame();
 // Whole seconds since the game started, truncated toward zero.
 std::int64_t ElapsedSeconds();

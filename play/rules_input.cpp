@@ -1,34 +1,76 @@
 #include "play/rules_input.h"
 
+#include <exception>
+
 #include "platform/kit.h"
 #include "play/clock.h"
 
-std::array<std::uint8_t, kKeyCount> keySnapshot{};
+KeySnapshot keySnapshot{};
 
 namespace {
 
-RulesInput* g_rulesInput = nullptr;
+struct Attached {
+  RulesListener* listener;
+  Hears hears;
+};
+
+RulesSource* g_source = nullptr;  // nullptr: the player's keyboard and clock
+std::array<Attached, RulesListening::kMostListeners> g_listeners{};
+int g_listenerCount = 0;
+
+bool HearsNow(const Attached& attached) {
+  return attached.hears == Hears::kEverySource || g_source == nullptr;
+}
+
+template <typename Tell>
+void TellListeners(Tell tell) {
+  for (int i = 0; i < g_listenerCount; ++i) {
+    if (HearsNow(g_listeners[static_cast<std::size_t>(i)])) {
+      tell(*g_listeners[static_cast<std::size_t>(i)].listener);
+    }
+  }
+}
 
 }  // namespace
 
-void SetRulesInput(RulesInput* input) {
-  g_rulesInput = input;
+RulesListening::RulesListening(RulesListener& listener, Hears hears) : listener_(&listener) {
+  // More listeners than there is room for is a fault of the program, found at its start.
+  if (g_listenerCount == kMostListeners) std::terminate();
+  g_listeners[static_cast<std::size_t>(g_listenerCount++)] = Attached{&listener, hears};
 }
 
-RulesInput* CurrentRulesInput() {
-  return g_rulesInput;
+RulesListening::~RulesListening() {
+  int kept = 0;
+  for (int i = 0; i < g_listenerCount; ++i) {
+    const Attached attached = g_listeners[static_cast<std::size_t>(i)];
+    if (attached.listener != listener_) g_listeners[static_cast<std::size_t>(kept++)] = attached;
+  }
+  g_listenerCount = kept;
+}
+
+void UseRulesSource(RulesSource* source) {
+  const bool replacesThePlayer = g_source == nullptr && source != nullptr;
+  g_source = source;
+  if (!replacesThePlayer) return;
+  for (int i = 0; i < g_listenerCount; ++i) {
+    const Attached& attached = g_listeners[static_cast<std::size_t>(i)];
+    if (attached.hears == Hears::kThePlayerOnly) attached.listener->HearingStops();
+  }
 }
 
 void ReadFrameKeys() {
   KitReadKeyboard(keySnapshot.data());
-  if (g_rulesInput != nullptr) g_rulesInput->KeysRead(keySnapshot);
+  if (g_source != nullptr) g_source->TakeKeys(keySnapshot);
+  TellListeners([](RulesListener& listener) { listener.KeysRead(keySnapshot); });
 }
 
 std::int64_t RulesNowNs() {
   const std::int64_t now = NowNs();
-  return g_rulesInput == nullptr ? now : g_rulesInput->Reading(now);
+  const std::int64_t reading = g_source == nullptr ? now : g_source->TakeReading(now);
+  TellListeners([reading](RulesListener& listener) { listener.ClockRead(reading); });
+  return reading;
 }
 
 void AnnounceGameStart() {
-  if (g_rulesInput != nullptr) g_rulesInput->GameStarting();
+  TellListeners([](RulesListener& listener) { listener.GameStarting(); });
 }

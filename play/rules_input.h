@@ -1,7 +1,8 @@
 // What the rules read from outside the game: the keys held at the top of the frame and the
-// clock. The frame loop reads the keyboard into the key snapshot; a RulesInput, when one is set,
-// sees both and may stand in for them (a replay hands back the recorded keys and readings, a
-// recorder keeps them).
+// clock. One source gives them in a frame: the player's (the keyboard and the clock as they are)
+// or another the shell chooses at the top of the frame (a replay). Listeners (a recorder) see
+// what the rules got, whatever the source. Only ReadFrameKeys, RulesNowNs and AnnounceGameStart
+// hand anything on.
 #pragma once
 
 #include <array>
@@ -9,34 +10,68 @@
 
 #include "platform/kit_types.h"
 
+using KeySnapshot = std::array<std::uint8_t, kKeyCount>;
+
 // The keyboard as read at the top of the current frame, by scan code; 1 = held.
-extern std::array<std::uint8_t, kKeyCount> keySnapshot;
+extern KeySnapshot keySnapshot;
 
 // True when the key's byte in the snapshot is exactly 1.
 inline bool KeyHeld(std::uint8_t scanCode) {
   return keySnapshot[scanCode] == 1;
 }
 
-class RulesInput {
+// Gives the rules their keys and clock readings in place of the player's. The keyboard and the
+// clock are still read while it does (their readings are handed in), so the machine sees the
+// same calls whatever the source.
+class RulesSource {
  public:
-  virtual ~RulesInput() = default;
-  // The keyboard as read for this frame, before the game steps; may change the keys.
-  virtual void KeysRead(std::array<std::uint8_t, kKeyCount>& keys) = 0;
-  // The reading the rules get for the clock's `nowNs`.
-  virtual std::int64_t Reading(std::int64_t nowNs) = 0;
-  // A game starts in this frame, from the state as it is now: nothing is reset yet and the
-  // clock not yet read for it.
-  virtual void GameStarting() {}
+  virtual ~RulesSource() = default;
+  // `keys` holds the keyboard as read for this frame; leaves in it the keys the rules get.
+  virtual void TakeKeys(KeySnapshot& keys) = 0;
+  // The reading the rules get when the clock reads `nowNs`.
+  virtual std::int64_t TakeReading(std::int64_t nowNs) = 0;
 };
 
-// The input the rules read through; nullptr (the default) for the keyboard and the clock as
-// they are.
-void SetRulesInput(RulesInput* input);
-RulesInput* CurrentRulesInput();
+// Sees what the rules got, in the order they got it.
+class RulesListener {
+ public:
+  virtual ~RulesListener() = default;
+  // A game starts in this frame, from the state as it is now: nothing is reset yet and the
+  // clock not yet read for it. keySnapshot holds the frame's keys.
+  virtual void GameStarting() {}
+  virtual void KeysRead(const KeySnapshot& keys) = 0;
+  virtual void ClockRead(std::int64_t reading) = 0;
+  // The rules go on from a source this listener does not hear: what it holds of a game under
+  // way is cut off there.
+  virtual void HearingStops() {}
+};
 
-// The top of a frame: reads the keyboard into keySnapshot and hands it to the input, if any.
+// Whom a listener hears: every source (a replay shown is kept again, as it is played), or the
+// player's only (a replay shown is not kept).
+enum class Hears { kEverySource, kThePlayerOnly };
+
+// A listener attached while this lives. At most kMostListeners at once; attach before the frames
+// they are to hear.
+class RulesListening {
+ public:
+  static constexpr int kMostListeners = 4;
+  RulesListening(RulesListener& listener, Hears hears);
+  ~RulesListening();
+  RulesListening(const RulesListening&) = delete;
+  RulesListening& operator=(const RulesListening&) = delete;
+
+ private:
+  RulesListener* listener_;
+};
+
+// The shell's choice for the frame about to run, made at its top: nullptr for the player's
+// keyboard and clock. Listeners that hear the player only are told when a replay takes over.
+void UseRulesSource(RulesSource* source);
+
+// The top of a frame: reads the keyboard into keySnapshot, through the frame's source; the
+// listeners see the result.
 void ReadFrameKeys();
-// NowNs as the rules see it: through the input when one is set.
+// NowNs as the rules see it, through the frame's source; the listeners see the reading.
 std::int64_t RulesNowNs();
-// Tells the input, if any, that a game starts (StartGame, before anything is reset).
+// Tells the listeners that a game starts (StartGame, before anything is reset).
 void AnnounceGameStart();

@@ -100,7 +100,7 @@ build() {
   for file in $files; do
     made=$(bash "$top/tools/lib/made-path.sh" "$log" "$file")
     case "$made" in "" | /*) ;; *) made=$src/$made ;; esac
-    [ -n "$made" ] && [ -f "$made" ] ||
+    { [ -n "$made" ] && [ -f "$made" ]; } ||
       fail "the $name made no $file (no \"made: .../$file\" line naming a file); dist/ is as it was"
     cp "$made" "$partial/$file"
   done

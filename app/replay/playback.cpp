@@ -2,6 +2,7 @@
 
 #include <utility>
 
+#include "app/daily_game.h"
 #include "platform/kit.h"
 #include "platform/kit_message.h"
 #include "play/clock.h"
@@ -46,9 +47,10 @@ bool ReplayPlayback::Begin(std::string* error) {
   }
   highScore_ = g_highScore;
   playerRandom_ = playerRandom;
+  // A recorder keeps the shown game as the day's game it is, or as none.
+  playerDailyDate_ = DailyDateOfThisGame();
+  SetDailyDateOfThisGame(replay_.dailyDate);
   begun_ = true;
-  outer_ = CurrentRulesInput();
-  SetRulesInput(this);
   return true;
 }
 
@@ -61,16 +63,10 @@ void ReplayPlayback::LoopStarting() {
   }
 }
 
-void ReplayPlayback::KeysRead(std::array<std::uint8_t, kKeyCount>& keys) {
-  if (begun_ && !finished_) {  // else the player's own keys again
-    frameReading_ = reading_;
-    UnpackKeys(replay_.frames[frame_], keys);
-  }
-  if (outer_ != nullptr) outer_->KeysRead(keys);
-}
-
-void ReplayPlayback::GameStarting() {
-  if (outer_ != nullptr) outer_->GameStarting();
+void ReplayPlayback::TakeKeys(KeySnapshot& keys) {
+  if (!begun_ || finished_) return;  // the player's own keys then
+  frameReading_ = reading_;
+  UnpackKeys(replay_.frames[frame_], keys);
 }
 
 void ReplayPlayback::KeepRecordedPace() {
@@ -92,15 +88,13 @@ void ReplayPlayback::KeepRecordedPace() {
   showNotBeforeNs_ = due;
 }
 
-std::int64_t ReplayPlayback::Reading(std::int64_t nowNs) {
-  std::int64_t reading = nowNs;
-  if (!finished_ && reading_ == replay_.readings.size()) {
+std::int64_t ReplayPlayback::TakeReading(std::int64_t nowNs) {
+  if (!begun_ || finished_) return nowNs;
+  if (reading_ == replay_.readings.size()) {
     Disagree("the game reads the clock more often than it did");
-    reading = replay_.readings.empty() ? 0 : replay_.readings.back();
-  } else if (!finished_) {
-    reading = replay_.readings[reading_++];
+    return replay_.readings.empty() ? 0 : replay_.readings.back();
   }
-  return outer_ != nullptr ? outer_->Reading(reading) : reading;
+  return replay_.readings[reading_++];
 }
 
 void ReplayPlayback::StepsDone() {
@@ -177,7 +171,7 @@ void ReplayPlayback::Stop() {
   finished_ = true;
   g_highScore = highScore_;
   KitRestoreRandomState(playerRandom_);
-  if (CurrentRulesInput() == this) SetRulesInput(outer_);
+  SetDailyDateOfThisGame(std::move(playerDailyDate_));
 }
 
 }  // namespace replay

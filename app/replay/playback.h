@@ -1,7 +1,9 @@
-// Plays a recorded game: puts its start state in place, hands the game the recorded keys and
-// clock readings frame by frame in place of the player's, and compares the game's state with the
-// recorded digests as it goes. The high score and the random generator are left as they were
-// before. In the window the frames keep the pace at which they were recorded.
+// Plays a recorded game: puts its start state in place, is the rules' source while it plays (the
+// recorded keys and clock readings frame by frame in place of the player's), and compares the
+// game's state with the recorded digests as it goes. The high score and the random generator are
+// left as they were before. In the window the frames keep the pace at which they were recorded.
+// Where it stands is its own (the frame, the reading, the checkpoint it is at), so that the one
+// who shows it alone decides which frame comes next.
 #pragma once
 
 #include <array>
@@ -19,16 +21,15 @@ namespace replay {
 // it and goes on showing the recorded keys.
 enum class OnMismatch { kStop, kPlayOn };
 
-class ReplayPlayback final : public FrameObserver, public RulesInput {
+class ReplayPlayback final : public FrameObserver, public RulesSource {
  public:
   ReplayPlayback(ReplayData replay, OnMismatch onMismatch);
   ~ReplayPlayback() override;
   ReplayPlayback(const ReplayPlayback&) = delete;
   ReplayPlayback& operator=(const ReplayPlayback&) = delete;
 
-  // Restores the start state and becomes the rules' input, in front of the one set before (a
-  // recorder goes on seeing the keys, the readings and the game's start: the recorded ones);
-  // false with the reason when the state does not fit this game.
+  // Restores the start state; from the next frame on it is the rules' source until it has
+  // finished. False with the reason when the state does not fit this game.
   bool Begin(std::string* error);
 
   // Every frame has been played, or the game ended early, or (kStop) disagreed.
@@ -45,13 +46,15 @@ class ReplayPlayback final : public FrameObserver, public RulesInput {
 
   // In the window: begins, or says why it cannot and leaves the game to the player.
   void LoopStarting() override;
-  void KeysRead(std::array<std::uint8_t, kKeyCount>& keys) override;
+  // Itself while it plays; nullptr before it has begun and once it has finished.
+  RulesSource* Source() override { return begun_ && !finished_ ? this : nullptr; }
   void StepsDone() override;
   std::int64_t ShowNotBeforeNs() override { return showNotBeforeNs_; }
-  std::int64_t Reading(std::int64_t nowNs) override;
-  void GameStarting() override;
+  void TakeKeys(KeySnapshot& keys) override;
+  std::int64_t TakeReading(std::int64_t nowNs) override;
   // Ends the replay with the fault in words (on standard error, and in the window where the
-  // player sees it) and brings the title back.
+  // player sees it) and brings the title back; false when the replay has not begun or has
+  // finished (the player's own game).
   bool StepsFailed(const std::exception& fault) override;
 
  private:
@@ -68,11 +71,11 @@ class ReplayPlayback final : public FrameObserver, public RulesInput {
   bool begun_ = false;
   bool finished_ = false;
   std::int64_t highScore_ = 0;
-  std::size_t frameReading_ = 0;  // the first clock reading of the current frame
-  std::int64_t shownFromNs_ = 0;  // when the first frame was ready to be shown, by NowNs
-  std::int64_t showNotBeforeNs_ = 0;  // when the current frame may be shown, by NowNs
+  std::size_t frameReading_ = 0;        // the first clock reading of the current frame
+  std::int64_t shownFromNs_ = 0;        // when the first frame was ready to be shown, by NowNs
+  std::int64_t showNotBeforeNs_ = 0;    // when the current frame may be shown, by NowNs
   platform::RandomState playerRandom_;  // the generator as the replay found it
-  RulesInput* outer_ = nullptr;         // the rules' input before the replay began
+  std::string playerDailyDate_;         // the date of today's game as the replay found it
   std::string mismatch_;
   std::string fault_;
   std::int64_t finalScore_ = 0;

@@ -6,8 +6,10 @@
 #include <system_error>
 #include <utility>
 
+#include "app/daily_game.h"
 #include "app/version.h"
 #include "platform/key_codes.h"
+#include "platform/local_time.h"
 #include "platform/kit_message.h"
 #include "platform/log_file.h"
 #include "platform/utf8_path.h"
@@ -54,13 +56,7 @@ bool FolderTakesFiles(const std::filesystem::path& folder, std::string* error) {
 }  // namespace
 
 std::string ReplayFileName(std::int64_t secondsSince1970, std::int64_t score) {
-  const std::time_t time = static_cast<std::time_t>(secondsSince1970);
-  std::tm local{};
-#if defined(_WIN32)
-  localtime_s(&local, &time);
-#else
-  localtime_r(&time, &local);
-#endif
+  const std::tm local = platform::LocalTime(static_cast<std::time_t>(secondsSince1970));
   char text[80];
   std::snprintf(text, sizeof text, "%04d-%02d-%02d_%02d-%02d-%02d_%lld.replay",
                 local.tm_year + 1900, local.tm_mon + 1, local.tm_mday, local.tm_hour,
@@ -77,17 +73,13 @@ ReplayRecorder::ReplayRecorder(std::filesystem::path folder) : folder_(std::move
     return;
   }
   Reserve();
-  SetRulesInput(this);
 }
 
 ReplayRecorder::ReplayRecorder(InMemory) : inMemory_(true), enabled_(true) {
   Reserve();
-  SetRulesInput(this);
 }
 
-ReplayRecorder::~ReplayRecorder() {
-  if (enabled_ && CurrentRulesInput() == this) SetRulesInput(nullptr);
-}
+ReplayRecorder::~ReplayRecorder() = default;
 
 void ReplayRecorder::Reserve() {
   // Both games kept in memory, the one being recorded and the last finished, trade places at
@@ -99,24 +91,19 @@ void ReplayRecorder::Reserve() {
   }
 }
 
-void ReplayRecorder::Drop() {
+void ReplayRecorder::HearingStops() {
   recording_ = false;
-  dropped_ = true;
-}
-
-void ReplayRecorder::Resume() {
-  dropped_ = false;
-  if (enabled_) SetRulesInput(this);
 }
 
 void ReplayRecorder::GameStarting() {
-  if (!enabled_ || dropped_) return;
+  if (!enabled_) return;
   // Everything the game reads from here on is kept, starting with the state it starts from and
   // the keys of this frame. The room was made when the recorder started, and the last game's
   // start state leaves its room to this one's.
   recording_ = true;
   replay_.gameVersion = kGameVersion;
   replay_.recordedAt = 0;
+  replay_.dailyDate = DailyDateOfThisGame();  // set by now: today's game is in place
   SaveWorld(replay_.startState);
   replay_.frames.clear();
   replay_.readings.clear();
@@ -125,13 +112,12 @@ void ReplayRecorder::GameStarting() {
   replay_.frames.push_back(PackKeys(keySnapshot));
 }
 
-void ReplayRecorder::KeysRead(std::array<std::uint8_t, kKeyCount>& keys) {
+void ReplayRecorder::KeysRead(const KeySnapshot& keys) {
   if (recording_) replay_.frames.push_back(PackKeys(keys));
 }
 
-std::int64_t ReplayRecorder::Reading(std::int64_t nowNs) {
-  if (recording_) replay_.readings.push_back(nowNs);
-  return nowNs;
+void ReplayRecorder::ClockRead(std::int64_t reading) {
+  if (recording_) replay_.readings.push_back(reading);
 }
 
 void ReplayRecorder::StepsDone() {
@@ -165,7 +151,6 @@ void ReplayRecorder::Finish() {
     // Said once: the recorder stops and the game plays on.
     platform::KitMessage("games are no longer recorded: %s", error.c_str());
     enabled_ = false;
-    if (CurrentRulesInput() == this) SetRulesInput(nullptr);
     return;
   }
   lastFile_ = file;

@@ -1,7 +1,9 @@
 // Records every finished game into a folder, one replay file each, named by the date, the time
 // and the score (2026-12-16_18-04-33_12345.replay), or keeps the last one in memory (the page,
 // which offers it for download). A game the program leaves unfinished is not kept. Past a game's
-// first frame, recording allocates nothing: its room is made when the recorder starts.
+// first frame, recording allocates nothing: its room is made when the recorder starts. It keeps
+// what the rules got, as a listener of their input (play/rules_input.h): whoever attaches it
+// chooses whether a replay being shown is kept again.
 #pragma once
 
 #include <array>
@@ -15,11 +17,10 @@
 
 namespace replay {
 
-class ReplayRecorder final : public FrameObserver, public RulesInput {
+class ReplayRecorder final : public FrameObserver, public RulesListener {
  public:
   // Creates the folder when it is missing and checks that a file can be written there; when
-  // not, says so once on standard error and records nothing, and the game plays on. Is the
-  // rules' input while it lives (a replay shown stands in front of it).
+  // not, says so once on standard error and records nothing, and the game plays on.
   explicit ReplayRecorder(std::filesystem::path folder);
   // Keeps the last finished game in memory (LastGame) instead of writing files.
   struct InMemory {};
@@ -35,14 +36,11 @@ class ReplayRecorder final : public FrameObserver, public RulesInput {
   const ReplayData& LastGame() const { return lastGame_; }
   std::int64_t GamesKept() const { return gamesKept_; }
 
-  // A replay takes over the game: the game under way, if any, is dropped, and what the replay
-  // hands on (its keys, readings and game start) is not kept until Resume.
-  void Drop();
-  void Resume();
-
-  void KeysRead(std::array<std::uint8_t, kKeyCount>& keys) override;
-  std::int64_t Reading(std::int64_t nowNs) override;
   void GameStarting() override;
+  void KeysRead(const KeySnapshot& keys) override;
+  void ClockRead(std::int64_t reading) override;
+  // A replay it does not hear takes over: the game under way, if any, is not kept.
+  void HearingStops() override;
   void StepsDone() override;
 
  private:
@@ -53,7 +51,6 @@ class ReplayRecorder final : public FrameObserver, public RulesInput {
   bool inMemory_ = false;
   bool enabled_ = false;
   bool recording_ = false;
-  bool dropped_ = false;
   ReplayData replay_;
   std::filesystem::path lastFile_;
   ReplayData lastGame_;

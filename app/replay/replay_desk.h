@@ -14,6 +14,7 @@
 #include "app/frame_loop.h"
 #include "app/replay/playback.h"
 #include "app/replay/recorder.h"
+#include "app/replay/replay_shell.h"
 
 namespace replay {
 
@@ -29,20 +30,16 @@ class ReplayDesk final : public FrameObserver {
   // reason in words for bytes that are not a replay this game can show; nothing changes then.
   bool Watch(std::span<const std::uint8_t> file, std::string* error);
 
-  // A replay is being shown (or waits for the next frame).
-  bool Watching() const { return pending_ != nullptr || playback_ != nullptr; }
-  // How many replays have begun to be shown, and how many were refused when they were to begin
-  // (a start state that does not fit this game), with the last reason.
-  std::int64_t ReplaysBegun() const { return replaysBegun_; }
-  std::int64_t ReplaysRefused() const { return replaysRefused_; }
-  const std::string& Refusal() const { return refusal_; }
-  // How many replays have been shown to their end, with the last one's final score and digest
-  // (as a verification prints them; the digest is 0 when the replay disagreed with this game)
-  // and, if it disagreed, where.
-  std::int64_t ReplaysShown() const { return replaysShown_; }
-  std::int64_t ShownScore() const { return shownScore_; }
-  std::uint64_t ShownDigest() const { return shownDigest_; }
-  const std::string& ShownMismatch() const { return shownMismatch_; }
+  // A replay is being shown (or waits for the next frame), and what happened to those handed
+  // in, as ReplayShell counts them.
+  bool Watching() const { return shell_.Showing(); }
+  std::int64_t ReplaysBegun() const { return shell_.ReplaysBegun(); }
+  std::int64_t ReplaysRefused() const { return shell_.ReplaysRefused(); }
+  const std::string& Refusal() const { return shell_.Refusal(); }
+  std::int64_t ReplaysShown() const { return shell_.ReplaysShown(); }
+  std::int64_t ShownScore() const { return shell_.ShownScore(); }
+  std::uint64_t ShownDigest() const { return shell_.ShownDigest(); }
+  const std::string& ShownMismatch() const { return shell_.ShownMismatch(); }
 
   // How many of the player's games have finished, and the last one as a replay file's bytes
   // (empty before the first).
@@ -51,27 +48,18 @@ class ReplayDesk final : public FrameObserver {
   // The name the last game's file is saved under, as the desktop's recorder names it.
   std::string LastGameName() const;
 
-  void LoopStarting() override;
-  void FrameStarting() override;
-  void StepsDone() override;
+  void LoopStarting() override { shell_.LoopStarting(); }
+  void FrameStarting() override { shell_.FrameStarting(); }
+  RulesSource* Source() override { return shell_.Source(); }
+  void StepsDone() override { shell_.StepsDone(); }
   // A fault while a replay is shown ends it (as shown, with the fault as its disagreement); in
   // the player's own game it is not caught.
-  bool StepsFailed(const std::exception& fault) override;
-  std::int64_t ShowNotBeforeNs() override { return showNotBeforeNs_; }
+  bool StepsFailed(const std::exception& fault) override { return shell_.StepsFailed(fault); }
+  std::int64_t ShowNotBeforeNs() override { return shell_.ShowNotBeforeNs(); }
 
  private:
   ReplayRecorder recorder_;
-  std::unique_ptr<ReplayPlayback> pending_;
-  std::unique_ptr<ReplayPlayback> playback_;
-  bool loopStarted_ = false;
-  std::int64_t showNotBeforeNs_ = 0;  // the replay's pace for the frame, 0 for none
-  std::int64_t replaysBegun_ = 0;
-  std::int64_t replaysRefused_ = 0;
-  std::string refusal_;
-  std::int64_t replaysShown_ = 0;
-  std::int64_t shownScore_ = 0;
-  std::uint64_t shownDigest_ = 0;
-  std::string shownMismatch_;
+  ReplayShell shell_;  // after the recorder: the replay shown ends before the recorder goes
 };
 
 }  // namespace replay

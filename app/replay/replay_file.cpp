@@ -6,6 +6,7 @@
 #include <memory>
 #include <system_error>
 
+#include "app/daily_date.h"
 #include "platform/log_file.h"
 #include "platform/utf8_path.h"
 #include "app/replay/bytes.h"
@@ -29,6 +30,19 @@ bool PrintableAscii(std::span<const std::uint8_t> text) {
   return true;
 }
 
+// The date of a daily game: none, or a real date as YYYY-MM-DD.
+bool DecodeDailyDate(ByteReader& in, std::string* date, std::string* error) {
+  const std::uint8_t length = in.U8();
+  const std::span<const std::uint8_t> text = in.Bytes(length);
+  date->assign(text.begin(), text.end());
+  std::string why;
+  if (in.Failed() || (length != 0 && !IsDailyDate(*date, &why))) {
+    *error = "its date of today's game is damaged";
+    return false;
+  }
+  return true;
+}
+
 bool DecodeBody(ByteReader& in, ReplayData* replay, std::string* error) {
   const std::uint8_t versionLength = in.U8();
   const std::span<const std::uint8_t> version = in.Bytes(versionLength);
@@ -38,6 +52,8 @@ bool DecodeBody(ByteReader& in, ReplayData* replay, std::string* error) {
   }
   replay->gameVersion.assign(version.begin(), version.end());
   replay->recordedAt = in.I64();
+  replay->dailyDate.clear();
+  if (replay->format >= 2 && !DecodeDailyDate(in, &replay->dailyDate, error)) return false;
 
   const std::uint32_t stateLength = in.U32();
   if (stateLength > kLargestStartState || stateLength > in.Left()) {
@@ -137,6 +153,9 @@ std::vector<std::uint8_t> EncodeReplay(const ReplayData& replay) {
   out.U8(static_cast<std::uint8_t>(version.size()));
   out.Bytes(std::span(reinterpret_cast<const std::uint8_t*>(version.data()), version.size()));
   out.I64(replay.recordedAt);
+  out.U8(static_cast<std::uint8_t>(replay.dailyDate.size()));  // at most 10: YYYY-MM-DD
+  out.Bytes(std::span(reinterpret_cast<const std::uint8_t*>(replay.dailyDate.data()),
+                      replay.dailyDate.size()));
   out.U32(static_cast<std::uint32_t>(replay.startState.size()));
   out.Bytes(replay.startState);
   out.U32(static_cast<std::uint32_t>(replay.frames.size()));
@@ -168,9 +187,9 @@ bool DecodeReplay(std::span<const std::uint8_t> bytes, ReplayData* replay, std::
   }
   ByteReader header(bytes.subspan(sizeof kMagic, 2));
   const std::uint16_t format = header.U16();
-  if (format != kReplayFormat) {
-    *error = "it has replay format " + std::to_string(format) + ", and this game reads format " +
-             std::to_string(kReplayFormat) +
+  if (format < kOldestReplayFormat || format > kReplayFormat) {
+    *error = "it has replay format " + std::to_string(format) + ", and this game reads formats " +
+             std::to_string(kOldestReplayFormat) + " to " + std::to_string(kReplayFormat) +
              (format > kReplayFormat ? " (it was made by a newer version)" : "");
     return false;
   }
@@ -185,6 +204,7 @@ bool DecodeReplay(std::span<const std::uint8_t> bytes, ReplayData* replay, std::
     return false;
   }
   ByteReader in(body.subspan(sizeof kMagic + 2));
+  replay->format = format;
   return DecodeBody(in, replay, error);
 }
 

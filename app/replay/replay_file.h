@@ -3,9 +3,11 @@
 // every second and at its end. A small versioned binary format, little-endian:
 //
 //   "PUCHIRPL"           magic, 8 bytes
-//   u16                  format version (1)
+//   u16                  format version (2; files of format 1, written by 1.1.0, are read too)
 //   u8 + bytes           the game's version that recorded it, ASCII
 //   i64                  when it was recorded, seconds since 1970 UTC
+//   u8 + bytes           from format 2: the date of today's game it is ("2027-01-05", ASCII),
+//                        empty for a game that is not one (format 1 has no such field)
 //   u32 + bytes          the start state (replay/world_state.h), generator included
 //   u32 + bytes          the frames: one byte each, the keys held (kReplayKeys, bit 0 first)
 //   u32 + varints        the clock readings in nanoseconds, each as the signed difference
@@ -28,7 +30,9 @@
 
 namespace replay {
 
-inline constexpr std::uint16_t kReplayFormat = 1;
+// The format written, and the oldest still read.
+inline constexpr std::uint16_t kReplayFormat = 2;
+inline constexpr std::uint16_t kOldestReplayFormat = 1;
 // A game lasts 90 seconds, 5,400 frames at the paced rate; a file claiming many times that
 // (or more readings than a frame takes) is not one of ours, and would only keep a verifier busy.
 inline constexpr std::uint32_t kMostFrames = 100'000;
@@ -50,8 +54,10 @@ struct Checkpoint {
 };
 
 struct ReplayData {
+  std::uint16_t format = kReplayFormat;  // as read; files are always written in kReplayFormat
   std::string gameVersion;
   std::int64_t recordedAt = 0;
+  std::string dailyDate;  // YYYY-MM-DD for today's game of that day, empty otherwise
   std::vector<std::uint8_t> startState;
   std::vector<std::uint8_t> frames;
   std::vector<std::int64_t> readings;

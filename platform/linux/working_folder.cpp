@@ -1,6 +1,8 @@
 #include "platform/linux/working_folder.h"
 
 #include <fcntl.h>
+#include <grp.h>
+#include <pwd.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -39,13 +41,21 @@ std::string OthersFolder(const fs::path& path) {
   return path.string() + ": belongs to another user";
 }
 
+// Whether someone besides the folder's owner may write into it: its others, or its group
+// unless that is the owner's private group (installed with umask 002, folders are writable by
+// the group).
+bool OthersMayWrite(const struct stat& info) {
+  if ((info.st_mode & S_IWOTH) != 0) return true;
+  return (info.st_mode & S_IWGRP) != 0 && !IsPrivateGroup(info.st_uid, info.st_gid);
+}
+
 // The owner and others-writable checks of a folder the logs are emptied in.
 bool CheckOwnFolder(const fs::path& path, const struct stat& info, std::string* error) {
   if (!S_ISDIR(info.st_mode)) {
     *error = path.string() + ": not a folder";
     return false;
   }
-  if (info.st_uid != geteuid() || (info.st_mode & (S_IWGRP | S_IWOTH)) != 0) {
+  if (info.st_uid != geteuid() || OthersMayWrite(info)) {
     *error = path.string() + ": belongs to another user or others may write into it";
     return false;
   }
@@ -103,8 +113,7 @@ bool OwnedUpToBase(const fs::path& base, const fs::path& folder, std::string* er
 }
 
 // Makes `data` in the open folder a link to `installedData`, unless it is the player's own.
-bool LinkData(int folder, const fs::path& path, const fs::path& installedData,
-              std::string* error) {
+bool LinkData(int folder, const fs::path& path, const fs::path& installedData, std::string* error) {
   const fs::path link = path / "data";
   struct stat info {};
   if (fstatat(folder, "data", &info, AT_SYMLINK_NOFOLLOW) == 0) {
@@ -128,6 +137,30 @@ bool LinkData(int folder, const fs::path& path, const fs::path& installedData,
 }
 
 }  // namespace
+
+bool IsPrivateGroup(uid_t owner, gid_t group) {
+  // Read before any other thread runs (the working folder is chosen ahead of main), so the
+  // plain, non-reentrant look-ups serve.
+  const struct passwd* user = getpwuid(owner);
+  if (user == nullptr || user->pw_name == nullptr) return false;
+  const std::string name = user->pw_name;
+  const struct group* entry = getgrgid(group);
+  if (entry == nullptr || entry->gr_name == nullptr || name != entry->gr_name) return false;
+  for (char** member = entry->gr_mem; member != nullptr && *member != nullptr; ++member) {
+    if (name != *member) return false;
+  }
+  // Nobody else has it as their own group either.
+  bool alone = true;
+  setpwent();
+  while (const struct passwd* other = getpwent()) {
+    if (other->pw_gid == group && other->pw_uid != owner) {
+      alone = false;
+      break;
+    }
+  }
+  endpwent();
+  return alone;
+}
 
 fs::path InstalledDataFolder(const fs::path& executable, std::string* refusal) {
   if (!executable.is_absolute()) return {};
@@ -156,7 +189,7 @@ fs::path InstalledDataFolder(const fs::path& executable, std::string* refusal) {
       why = "not a folder";
     } else if (info.st_uid != 0 && info.st_uid != geteuid()) {
       why = "belongs to another user";
-    } else if ((info.st_mode & (S_IWGRP | S_IWOTH)) != 0 &&
+    } else if (OthersMayWrite(info) &&
                (at == prefix || !abovePrefix || (info.st_mode & S_ISVTX) == 0)) {
       why = "others may write into it";
     }
@@ -223,16 +256,19 @@ int PrepareStateFolder(const fs::path& base, const fs::path& folder, const fs::p
   return -1;
 }
 
-void ChooseWorkingFolder() {
+void ChooseWorkingFolder(const std::vector<std::string>& arguments) {
   RememberLaunchFolder();  // the command line's paths are the launch folder's
   std::error_code ignored;
   const fs::path executable = fs::read_symlink("/proc/self/exe", ignored);
   std::string refusal;
   const fs::path installedData = InstalledDataFolder(executable, &refusal);
-  if (!refusal.empty()) KitMessage("installed data %s; the game runs as not installed", refusal.c_str());
+  if (!refusal.empty())
+    KitMessage("installed data %s; the game runs as not installed", refusal.c_str());
   if (installedData.empty()) return;  // not installed (the source tree): as always
   std::string error;
-  if (IsGameFolder(".", &error)) return;  // a folder of the player's with the game's data
+  // A folder of the player's with the game's data, unless a file is opened: a replay sent with
+  // a data/ beside it must not bring its own models, textures and music.
+  if (MayUseStartFolder(arguments) && IsGameFolder(".", &error)) return;
 
   const char* xdgStateHome = std::getenv("XDG_STATE_HOME");
   const char* home = std::getenv("HOME");

@@ -6,17 +6,26 @@
 // nothing is written into the system's folders or into a folder that merely has a `data`.
 #pragma once
 
+#include <sys/types.h>
+
 #include <filesystem>
 #include <string>
+#include <vector>
 
 namespace platform {
+
+// Whether `group` is the private group of the user `owner` (as systems that give every user a
+// group of their own make them): named like that user, with no other member, and no other
+// user's primary group. A folder writable by such a group is writable by its owner alone.
+bool IsPrivateGroup(uid_t owner, gid_t group);
 
 // The installed data folder that belongs to the program at `executable`
 // (<prefix>/bin/puchimeran -> <prefix>/share/puchimeran/data), or an empty path when there is
 // none: the program is not installed. It is taken only from the program's own prefix: every
 // folder from the data up to the prefix must be a folder of root's or this user's that nobody
-// else may write into, and every folder above it too (or have the sticky bit, as /tmp);
-// otherwise the path is empty and `refusal` (when given) says which folder failed and why.
+// else may write into (its group may, when that is the owner's private group: umask 002), and
+// every folder above it too (or have the sticky bit, as /tmp); otherwise the path is empty and
+// `refusal` (when given) says which folder failed and why.
 std::filesystem::path InstalledDataFolder(const std::filesystem::path& executable,
                                           std::string* refusal = nullptr);
 
@@ -45,10 +54,12 @@ bool IsGameFolder(const std::filesystem::path& folder, std::string* error);
 int PrepareStateFolder(const std::filesystem::path& base, const std::filesystem::path& folder,
                        const std::filesystem::path& installedData, std::string* error);
 
-// The choice made once at start, before the logs open: nothing when the program is not
-// installed (the source tree) or the working folder passes IsGameFolder; otherwise into the
-// state folder. When that cannot be used it says so once on standard error and the game still
-// runs, from the installed data, with its log lines on standard output only.
-void ChooseWorkingFolder();
+// The choice made once at start, before the logs open, from the program's arguments: nothing
+// when the program is not installed (the source tree), or when it opens no file and the working
+// folder passes IsGameFolder; otherwise into the state folder. A replay opened with the game
+// thus never brings data or takes logs from the folder it lies in. When the state folder cannot
+// be used it says so once on standard error and the game still runs, from the installed data,
+// with its log lines on standard output only.
+void ChooseWorkingFolder(const std::vector<std::string>& arguments);
 
 }  // namespace platform

@@ -12,7 +12,8 @@ add_compile_options("SHELL:-include ${CMAKE_SOURCE_DIR}/platform/web/libcxx_comp
 
 # The browser's C library has no code page 932 converter: its text encoding reads a table made
 # at build time from this machine's iconv, by a program built with this machine's compiler. The
-# log files; argv as it is (the command-line programs under Node.js).
+# log files; argv as it is (the command-line programs under Node.js); local time and no message
+# box as on Linux.
 find_program(PUCHIMERAN_HOST_CXX NAMES c++ g++ clang++ REQUIRED)
 set(CP932_DIR ${CMAKE_BINARY_DIR}/cp932)
 file(MAKE_DIRECTORY ${CP932_DIR})
@@ -28,6 +29,8 @@ set(PUCHIMERAN_KIT_OS_SOURCES
     ${CMAKE_SOURCE_DIR}/platform/web/text_encoding.cpp
     ${CMAKE_SOURCE_DIR}/platform/web/log_file.cpp
     ${CMAKE_SOURCE_DIR}/platform/linux/program_arguments.cpp
+    ${CMAKE_SOURCE_DIR}/platform/linux/local_time.cpp
+    ${CMAKE_SOURCE_DIR}/platform/linux/message_box.cpp
     ${CP932_DIR}/cp932_table.inc)
 set(PUCHIMERAN_KIT_OS_INCLUDES ${CP932_DIR})
 

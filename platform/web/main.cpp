@@ -1,7 +1,8 @@
 // ぷちめらん！: the program starts here in the browser, on the web device, with the page's
 // replays: a replay the player opens or drops on the page is shown (the page leaves its bytes in
 // the in-memory file system, and the game takes them at the top of the next frame), and every
-// finished game is kept for "Save the last game".
+// finished game is kept for "Save the last game". "Today's game" makes every game after it start
+// from the day's start, as --daily does on the desktop.
 #include <emscripten.h>
 
 #include <cinttypes>
@@ -9,15 +10,18 @@
 #include <filesystem>
 #include <fstream>
 #include <iterator>
+#include <optional>
 #include <string>
 #include <system_error>
 #include <vector>
 
+#include "app/daily_game.h"
 #include "app/entry_point.h"
 #include "app/frame_loop.h"
 #include "app/replay/bytes.h"
 #include "app/replay/replay_desk.h"
 #include "app/replay/replay_file.h"
+#include "app/replay/world_state.h"
 #include "platform/kit_context.h"
 #include "platform/web/web_device.h"
 
@@ -43,9 +47,17 @@ std::vector<std::uint8_t> TakeFile(const char* path) {
 
 class PageReplays final : public FrameObserver {
  public:
-  void LoopStarting() override { desk_.LoopStarting(); }
+  void LoopStarting() override {
+    programStart_ = replay::SaveWorld();  // the day's start, should the player ask for it
+    desk_.LoopStarting();
+  }
 
   void FrameStarting() override {
+    if (!daily_ && EM_ASM_INT({ return Module['dailyWanted'] ? Module['dailyWanted']() : 0; }) != 0) {
+      daily_.emplace(std::string());
+      daily_->TakeStartState(std::move(programStart_));
+      daily_->SetReplayShown([this] { return desk_.Watching(); });
+    }
     if (EM_ASM_INT({ return Module['replayHandedIn'] ? Module['replayHandedIn']() : 0; }) != 0) {
       TakeReplay();
     }
@@ -60,11 +72,16 @@ class PageReplays final : public FrameObserver {
     }
   }
 
+  RulesSource* Source() override { return desk_.Source(); }
   std::int64_t ShowNotBeforeNs() override { return desk_.ShowNotBeforeNs(); }
   bool StepsFailed(const std::exception& fault) override { return desk_.StepsFailed(fault); }
 
   void StepsDone() override {
     desk_.StepsDone();
+    if (daily_ && daily_->GamesStarted() != dailyGames_) {
+      dailyGames_ = daily_->GamesStarted();
+      Tell("daily", daily_->Date());
+    }
     if (desk_.ReplaysShown() != shown_) {
       shown_ = desk_.ReplaysShown();
       char text[96];
@@ -93,13 +110,17 @@ class PageReplays final : public FrameObserver {
   }
 
   // Hands page.js what happened (Module.replayNews): "begun", "shown" (the score and digest, or
-  // where the replay disagreed), "refused" (why), "kept" (a name for the saved file).
+  // where the replay disagreed), "refused" (why), "kept" (a name for the saved file), "daily"
+  // (the date of today's game just started).
   static void Tell(const char* what, const std::string& text) {
     EM_ASM({ if (Module['replayNews']) Module['replayNews'](UTF8ToString($0), UTF8ToString($1)); },
            what, text.c_str());
   }
 
   replay::ReplayDesk desk_;
+  std::vector<std::uint8_t> programStart_;
+  std::optional<DailyGames> daily_;
+  std::int64_t dailyGames_ = 0;
   std::int64_t refused_ = 0;
   std::int64_t begun_ = 0;
   std::int64_t shown_ = 0;

@@ -454,7 +454,8 @@ function puchimeranWatchReleases(registration) {
 
 function puchimeranKeepOffline() {
   if (!('serviceWorker' in navigator) || !puchimeranSite.cache) return;
-  navigator.serviceWorker.register('sw.js').then(function (registration) {
+  // Its scope is the game's folder; its script is always asked of the server, never of the cache.
+  navigator.serviceWorker.register('sw.js', { scope: './', updateViaCache: 'none' }).then(function (registration) {
     puchimeranWatchReleases(registration);
     // The browser looked for a new release as the page loaded, perhaps before the page could
     // hear how that went: once more, now that the game has its files and the page listens.
@@ -781,6 +782,8 @@ Module['replayNews'] = function (what, text) {
   } else if (what === 'refused') {
     puchimeranReplayLine(name + ' is not shown: ' + text);
     console.warn('puchimeran: ' + name + ' is not shown: ' + text);
+  } else if (what === 'daily') {
+    puchimeranDailyLine(text);
   } else if (what === 'kept') {
     puchimeranReplays.lastGame = text;
     var save = document.getElementById('save-game');
@@ -836,5 +839,38 @@ function puchimeranSaveLastGame() {
     if (!carriesFiles(event)) return;
     event.preventDefault();
     puchimeranWatch(event.dataTransfer.files[0]);
+  });
+})();
+
+// --- Today's game ------------------------------------------------------------------------------
+
+// "Today's game": from the next game on, every game starts from the day's start, the same for
+// every player of that day (in UTC) on every build, as --daily does on the desktop. The game takes
+// the wish at the top of its next frame (platform/web/main.cpp) and names each daily game's date
+// as it starts; the about line says which day it is.
+var puchimeranDaily = { wanted: false };
+
+Module['dailyWanted'] = function () {
+  var wanted = puchimeranDaily.wanted;
+  puchimeranDaily.wanted = false;
+  return wanted ? 1 : 0;
+};
+
+function puchimeranDailyLine(date, fromNextGame) {
+  var line = document.getElementById('daily-line');
+  if (!line) return;
+  line.textContent = "Today's game: " + date + ' (UTC)' + (fromNextGame ? ', from the next game on' : '') +
+                     ' / 今日のゲーム ' + date + (fromNextGame ? '（次のゲームから）' : '');
+}
+
+(function () {
+  var button = document.getElementById('daily-game');
+  if (!button) return;
+  button.addEventListener('click', function () {
+    puchimeranDaily.wanted = true;
+    button.disabled = true;
+    button.blur();
+    // Until the first daily game starts and names its day: today, as the game will take it.
+    puchimeranDailyLine(new Date().toISOString().slice(0, 10), true);
   });
 })();

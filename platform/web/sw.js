@@ -10,6 +10,13 @@
 // waits until a page that has all its files asks it to take over (page.js), and takes over only
 // when that page is the only one of the site open, so that no page ever runs on files of two
 // releases; the page's next load is all of this release.
+//
+// It answers only for the game's own files, the ones of its release below its scope (the page's
+// folder); every other request goes to the server as if it were not there. Each time the page is
+// opened it asks the server whether the game is still there (its service worker); when the server
+// answers without it (another site is served at the address now), this one removes itself and
+// its caches and lets the server's page through. Offline, or with no answer in a few seconds, the
+// kept release plays.
 const kCache = '@PUCHIMERAN_CACHE@';
 const kVersion = '@PUCHIMERAN_VERSION@';
 const kFiles = @PUCHIMERAN_FILES@;
@@ -108,18 +115,58 @@ self.addEventListener('message', (event) => {
   }
 });
 
+// The file of this release that `url` names below the scope ("" is the page), or null.
+function fileOf(url) {
+  const scope = new URL(self.registration.scope);
+  if (url.origin !== scope.origin || !url.pathname.startsWith(scope.pathname)) return null;
+  let path;
+  try {
+    path = url.pathname.substring(scope.pathname.length).split('/').map(decodeURIComponent).join('/');
+  } catch {
+    return null;
+  }
+  if (path === '' || path.endsWith('/')) path += 'index.html';
+  return Object.hasOwn(kFiles, path) ? path : null;
+}
+
+// Whether the server still has the game: false when it answers without its service worker (a
+// missing file, or another site's), null when it cannot be asked (offline, or no answer in time).
+async function serverHasTheGame() {
+  try {
+    const response = await fetch(new URL('sw.js', self.registration.scope).href,
+                                 { cache: 'no-store', signal: AbortSignal.timeout(3000) });
+    if (!response.ok) return false;
+    return (await response.text()).includes(`const kCachePrefix = '${kCachePrefix}'`);
+  } catch {
+    return null;
+  }
+}
+
+// The game is gone from the server: nothing of it is kept, and the browser asks the server
+// itself from now on.
+async function stepAside() {
+  await self.registration.unregister();
+  for (const name of await caches.keys()) {
+    if (name.startsWith(kCachePrefix)) await caches.delete(name);
+  }
+}
+
 self.addEventListener('fetch', (event) => {
   const request = event.request;
   if (request.method !== 'GET') return;
   // The page asks past every cache for a file that did not match its release (page.js).
   if (request.mode !== 'navigate' && request.cache === 'reload') return;
   const url = new URL(request.url);
-  if (url.origin !== self.location.origin) return;
   url.search = '';
   url.hash = '';
-  if (url.pathname.endsWith('/')) url.pathname += 'index.html';
+  const path = fileOf(url);
+  if (path === null) return;  // not the game's: the server's to answer
   event.respondWith((async () => {
-    const kept = await caches.match(url.href, { cacheName: kCache });
+    if (request.mode === 'navigate' && await serverHasTheGame() === false) {
+      await stepAside();
+      return fetch(request);
+    }
+    const kept = await caches.match(urlOf(path), { cacheName: kCache });
     return kept ?? fetch(request);
   })());
 });

@@ -7,13 +7,15 @@
 add_link_options(-static -static-libgcc -static-libstdc++ -Wl,--no-insert-timestamp)
 include(${CMAKE_SOURCE_DIR}/platform/windows/delay_load.cmake)
 
-# UTF-16 text; the log files; the wide command line (CommandLineToArgvW); the message box.
+# UTF-16 text; the log files; the wide command line (CommandLineToArgvW); the message box;
+# local time.
 set(PUCHIMERAN_KIT_OS_SOURCES
     ${CMAKE_SOURCE_DIR}/platform/windows/text_encoding.cpp
     ${CMAKE_SOURCE_DIR}/platform/windows/log_file.cpp
     ${CMAKE_SOURCE_DIR}/platform/windows/wide_text.cpp
     ${CMAKE_SOURCE_DIR}/platform/windows/program_arguments.cpp
-    ${CMAKE_SOURCE_DIR}/platform/windows/message_box.cpp)
+    ${CMAKE_SOURCE_DIR}/platform/windows/message_box.cpp
+    ${CMAKE_SOURCE_DIR}/platform/windows/local_time.cpp)
 # CommandLineToArgvW; the log file's owner; MessageBoxW
 set(PUCHIMERAN_KIT_OS_LIBRARIES shell32 advapi32 user32)
 

@@ -8,6 +8,11 @@
 ; under HKEY_CURRENT_USER. /S installs and uninstalls silently. The uninstaller removes the files
 ; and keys the installer made, one by one, and folders only when they are then empty: the
 ; player's replays and the game's logs (written into the folder it runs in) stay.
+; It keeps what is not its own: a folder chosen with /D= or on the folder page that holds
+; anything and is not this game's gets a puchimeran\ folder below it, so no file of the player's
+; is replaced or, later, uninstalled; and .replay files that another program opens stay that
+; program's (the game joins their "Open with" list; only a type nobody has is made the game's,
+; and given back on uninstall).
 ; The same folder and version make the same bytes: no file times are stored, and files go in the
 ; order FILES lists them.
 
@@ -40,7 +45,9 @@ VIAddVersionKey /LANG=0 "FileVersion" "${VERSION}"
 VIAddVersionKey /LANG=0 "FileDescription" "${NAME} ${VERSION} installer"
 VIAddVersionKey /LANG=0 "LegalCopyright" "MIT License"
 
-Page directory
+!include LogicLib.nsh
+
+Page directory "" "" LeaveDirectory
 Page instfiles
 UninstPage uninstConfirm
 UninstPage instfiles
@@ -50,8 +57,79 @@ UninstPage instfiles
   System::Call 'shell32::SHChangeNotify(i 0x08000000, i 0, p 0, p 0)'
 !macroend
 
+; $R9 is "yes" when $INSTDIR is this game's installation: the one the player's installed apps
+; name, with its uninstaller there.
+Function IsOurs
+  StrCpy $R9 "no"
+  ReadRegStr $R0 HKCU "${UNINSTALL_KEY}" "InstallLocation"
+  ${If} $R0 == $INSTDIR
+  ${AndIf} ${FileExists} "$INSTDIR\uninstall.exe"
+    StrCpy $R9 "yes"
+  ${EndIf}
+FunctionEnd
+
+; $R9 is "yes" when $INSTDIR is missing or holds nothing.
+Function IsEmpty
+  StrCpy $R9 "yes"
+  ClearErrors
+  FindFirst $R1 $R2 "$INSTDIR\*"
+  ${IfNot} ${Errors}
+    ${Do}
+      ${If} $R2 == ""
+        ${Break}
+      ${EndIf}
+      ${If} $R2 != "."
+      ${AndIf} $R2 != ".."
+        StrCpy $R9 "no"
+        ${Break}
+      ${EndIf}
+      FindNext $R1 $R2
+    ${Loop}
+    FindClose $R1
+  ${EndIf}
+FunctionEnd
+
+; $R9 is "yes" when the files may go into $INSTDIR: it is empty or already this game's.
+Function IsFree
+  Call IsOurs
+  ${If} $R9 != "yes"
+    Call IsEmpty
+  ${EndIf}
+FunctionEnd
+
+; The folder the files go into: the chosen one when it is free, else a puchimeran folder below
+; it, which must be free in its turn.
+Function ChooseOwnFolder
+  Call IsFree
+  ${If} $R9 != "yes"
+    StrCpy $INSTDIR "$INSTDIR\${KEY}"
+    Call IsFree
+    ${If} $R9 != "yes"
+      MessageBox MB_ICONSTOP|MB_OK "$INSTDIR already holds files that are not this game's: choose another folder." /SD IDOK
+      SetErrorLevel 2
+      Quit
+    ${EndIf}
+  ${EndIf}
+FunctionEnd
+
+; On the folder page a folder that cannot be had is refused there, and another can be chosen.
+Function LeaveDirectory
+  StrCpy $R8 $INSTDIR
+  Call IsFree
+  ${If} $R9 != "yes"
+    StrCpy $INSTDIR "$INSTDIR\${KEY}"
+    Call IsFree
+    StrCpy $INSTDIR $R8
+    ${If} $R9 != "yes"
+      MessageBox MB_ICONSTOP|MB_OK "$INSTDIR\${KEY} already holds files that are not this game's: choose another folder."
+      Abort
+    ${EndIf}
+  ${EndIf}
+FunctionEnd
+
 Section
   SetShellVarContext current
+  Call ChooseOwnFolder
   SetOutPath "$INSTDIR"
   !include "${FILES}"
   WriteUninstaller "$INSTDIR\uninstall.exe"
@@ -60,9 +138,19 @@ Section
   SetOutPath "$INSTDIR"
   CreateShortCut "$SMPROGRAMS\${NAME}.lnk" "$INSTDIR\puchimeran.exe" "" "$INSTDIR\puchimeran.ico" 0
 
-  ; A .replay file opens in the game, with the game's icon.
-  WriteRegStr HKCU "${CLASSES}\.replay" "" "${CLASS}"
-  WriteRegStr HKCU "${CLASSES}\.replay" "Content Type" "application/x-puchimeran-replay"
+  ; A .replay file opens in the game, with the game's icon, when no other program opens them (for
+  ; the player or for every user); otherwise that program keeps them, and the game is among
+  ; those that can open them.
+  ReadRegStr $0 HKCU "${CLASSES}\.replay" ""
+  ${If} $0 == ""
+    ReadRegStr $0 HKLM "${CLASSES}\.replay" ""
+  ${EndIf}
+  ${If} $0 == ""
+  ${OrIf} $0 == "${CLASS}"
+    WriteRegStr HKCU "${CLASSES}\.replay" "" "${CLASS}"
+    WriteRegStr HKCU "${CLASSES}\.replay" "Content Type" "application/x-puchimeran-replay"
+  ${EndIf}
+  WriteRegStr HKCU "${CLASSES}\.replay\OpenWithProgids" "${CLASS}" ""
   WriteRegStr HKCU "${CLASSES}\${CLASS}" "" "${NAME} replay"
   WriteRegStr HKCU "${CLASSES}\${CLASS}\DefaultIcon" "" '"$INSTDIR\puchimeran.ico"'
   WriteRegStr HKCU "${CLASSES}\${CLASS}\shell\open\command" "" '"$INSTDIR\puchimeran.exe" "%1"'
@@ -84,11 +172,15 @@ SectionEnd
 Section "Uninstall"
   SetShellVarContext current
   Delete "$SMPROGRAMS\${NAME}.lnk"
-  ; The type is given back only while it is still ours (another program may have taken it since).
+  ; The type is given back only while it is still ours (another program may have taken it since);
+  ; a program that had it before keeps it, and one for every user shows through again.
   ReadRegStr $0 HKCU "${CLASSES}\.replay" ""
-  StrCmp $0 "${CLASS}" 0 +3
+  ${If} $0 == "${CLASS}"
     DeleteRegValue HKCU "${CLASSES}\.replay" ""
     DeleteRegValue HKCU "${CLASSES}\.replay" "Content Type"
+  ${EndIf}
+  DeleteRegValue HKCU "${CLASSES}\.replay\OpenWithProgids" "${CLASS}"
+  DeleteRegKey /ifempty HKCU "${CLASSES}\.replay\OpenWithProgids"
   DeleteRegKey /ifempty HKCU "${CLASSES}\.replay"
   DeleteRegKey HKCU "${CLASSES}\${CLASS}"
   DeleteRegKey HKCU "${UNINSTALL_KEY}"

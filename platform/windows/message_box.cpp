@@ -1,4 +1,4 @@
-#include "platform/windows/message_box.h"
+#include "platform/message_box.h"
 
 #include <windows.h>
 

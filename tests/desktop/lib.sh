@@ -1,7 +1,9 @@
+# shellcheck shell=bash
 # Shared steps of the real-window tests. Source it; it needs bash. A test of the game's binary
 # sources it with its own arguments, the binary and the data folder, which set `binary` and
 # `data`.
 binary=${1:-}
+# shellcheck disable=SC2034 # read by the tests that source this file
 data=${2:-}
 
 # Starts Xvfb on a free display number and exports DISPLAY.
@@ -19,7 +21,8 @@ start_xvfb() {
     echo "Xvfb did not start" >&2
     return 1
   fi
-  export DISPLAY=":$(head -n 1 "$fdfile")"
+  DISPLAY=":$(head -n 1 "$fdfile")"
+  export DISPLAY
   rm -f "$fdfile"
 }
 
@@ -197,7 +200,7 @@ enter_window_test() {
   start_xvfb
   WORK=$(make_workdir "${1:-}")
   trap 'stop_xvfb; rm -rf "$WORK"' EXIT
-  cd "$WORK"
+  cd "$WORK" || return
 }
 
 # Whether the start prompt is shown in screenshot $1: every pure white pixel of the prompt on the

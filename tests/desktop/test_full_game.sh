@@ -45,7 +45,7 @@ wait_exit "$pid" || status=$?
 [ "$status" -eq 0 ] || fail "exit status $status"
 check_six_lines "full game"
 recorded=(replays/*.replay)
-[ "${#recorded[@]}" -eq 1 ] && [ -f "${recorded[0]}" ] || fail "not one replay recorded: ${recorded[*]}"
+{ [ "${#recorded[@]}" -eq 1 ] && [ -f "${recorded[0]}" ]; } || fail "not one replay recorded: ${recorded[*]}"
 "$binary" --verify-replay "${recorded[0]}" >verified.txt 2>&1 ||
   fail "the recorded game does not verify: $(cat verified.txt)"
 echo "recorded and verified: ${recorded[0]}: $(tr '\n' ' ' <verified.txt)"

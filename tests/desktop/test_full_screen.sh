@@ -69,6 +69,7 @@ done
 echo "ok: F11 gives full screen, the picture centred at its scale"
 
 press_key "$window" c
+# shellcheck disable=SC2016 # shoot_until evaluates the check after each screenshot
 shoot_until playing.png '[ "$(count_white playing.png 260 136 100 32)" -eq 0 ]'
 [ "$(count_white playing.png 260 136 100 32)" -eq 0 ] || fail "[C] did not start a game in full screen"
 echo "ok: keys reach the game in full screen"

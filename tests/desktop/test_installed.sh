@@ -6,7 +6,8 @@
 # folder or the install prefix. XDG_STATE_HOME counts only when absolute. A state folder that
 # cannot be had (none can be made, no HOME, root given another user's HOME) costs one message
 # on standard error: the game still plays from the installed data, with its log lines on
-# standard output only. Arguments: the binary (in its build folder).
+# standard output only. Installed with umask 002, the data is used all the same. Arguments: the
+# binary (in its build folder).
 set -euo pipefail
 here=$(cd "$(dirname "$0")" && pwd)
 source "$here/lib.sh"
@@ -65,10 +66,22 @@ check_state_folder "$WORK/home/.local/state/puchimeran" "a relative XDG_STATE_HO
 mkdir "$WORK/start/data"
 echo "not the game's" >"$WORK/start/data/notes.txt"
 play_installed
-[ "$(ls -A "$WORK/start")" = data ] && [ "$(ls -A "$WORK/start/data")" = notes.txt ] ||
+{ [ "$(ls -A "$WORK/start")" = data ] && [ "$(ls -A "$WORK/start/data")" = notes.txt ]; } ||
   fail "another data/: the starting folder was used: $(ls -A "$WORK/start")"
 rm -r "$WORK/start/data"
 check_state_folder "$WORK/home/.local/state/puchimeran" "a data/ that is not the game's is passed by"
+
+# Installed with umask 002 (systems that give each user a group of their own): every folder is
+# writable by its group, the owner's private group, and the installed data is still used.
+if [ "$(id -gn)" = "$(id -un)" ]; then
+  (umask 002 && cmake --install "$(dirname "$(realpath "$1")")" --prefix "$WORK/prefix002" >/dev/null)
+  [ "$(stat -c %a "$WORK/prefix002/share")" = 775 ] || fail "umask 002 was not used"
+  touch "$WORK/installed"
+  saved=$prefix prefix=$WORK/prefix002 game=$WORK/prefix002/bin/puchimeran
+  play_installed
+  check_state_folder "$WORK/home/.local/state/puchimeran" "installed with umask 002"
+  prefix=$saved game=$prefix/bin/puchimeran
+fi
 
 # No state folder to be had: one message naming why, the game plays from the installed data
 # (blocks come down), its log lines on standard output only, nothing written anywhere, as

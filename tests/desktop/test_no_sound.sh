@@ -15,7 +15,7 @@ cases=(
 for setting in "${cases[@]}"; do
   rm -f 全ログ.txt 問題発生ログ.txt
   status=0
-  # shellcheck disable=SC2086 # the setting is a list of words
+  # shellcheck disable=SC2086,SC2163 # the setting is a list of words, each NAME=VALUE
   (export $setting; run_then_term "$binary" press-c) || status=$?
   [ "$status" -eq 0 ] || fail "$setting: exit status $status"
   check_six_lines "$setting"

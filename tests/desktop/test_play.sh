@@ -14,7 +14,7 @@ work=$(make_workdir "$data")
 shots=${PLAY_SHOTS:-$work}
 mkdir -p "$shots"
 cleanup() {
-  [ -n "${pid:-}" ] && kill "$pid" 2>/dev/null || true
+  if [ -n "${pid:-}" ]; then kill "$pid" 2>/dev/null || true; fi
   stop_xvfb
   [ -n "${PLAY_KEEP:-}" ] || rm -rf "$work"
 }

@@ -101,6 +101,7 @@ watch_replay() {
   # The player's own game, with blocks, played to its end so that it is recorded.
   hold_key_until "$window" c shows_game_picture "$window" own.png
   wait_for "$run: blocks in the player's own game" shows_blocks "$window" own.png
+  # shellcheck disable=SC2317 # called by wait_for
   title_again() { screenshot "$window" end.png && prompt_as_on_title end.png; }
   WAIT_SECONDS=160 wait_for "$run: the end of the player's game" title_again
 
@@ -120,7 +121,7 @@ status_b=0
 wait "$a" || status_a=$?
 wait "$b" || status_b=$?
 cat a.log b.log
-[ "$status_a" -eq 0 ] && [ "$status_b" -eq 0 ] || fail "a run failed (see above)"
+{ [ "$status_a" -eq 0 ] && [ "$status_b" -eq 0 ]; } || fail "a run failed (see above)"
 
 # What each window played: the replay again (the committed game) and the player's game.
 expected=$(cat "${replay%.replay}.expected")
@@ -134,7 +135,7 @@ for run in a b; do
       own=$file
     fi
   done
-  [ -n "$shown" ] && [ -n "$own" ] || fail "$run: recorded $(ls "run-$run/recorded")"
+  { [ -n "$shown" ] && [ -n "$own" ]; } || fail "$run: recorded $(ls "run-$run/recorded")"
   [ "$("$binary" --verify-replay "$shown" | tr -d '\r')" = "$expected" ] ||
     fail "$run: the window played another game than the replay's"
   "$binary" --verify-replay "$own" >verified.txt 2>&1 || fail "$run: the player's game does not verify: $(cat verified.txt)"

@@ -20,7 +20,7 @@ status=0
 run_then_term "$binary" press-c || status=$?
 [ "$status" -eq 0 ] || fail "folders: exit status $status"
 check_stdout_only folders
-[ -d 全ログ.txt ] && [ -z "$(ls -A 全ログ.txt)" ] || fail "folders: the log folder was touched"
+{ [ -d 全ログ.txt ] && [ -z "$(ls -A 全ログ.txt)" ]; } || fail "folders: the log folder was touched"
 rmdir 全ログ.txt 問題発生ログ.txt
 
 # Names another user could prepare in a shared folder: a link to one of the player's files and a

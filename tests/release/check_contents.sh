@@ -35,9 +35,9 @@ case "$kind" in
     licenses=(index.html puchimeran.txt copyright.txt SDL2.txt SDL2_ttf.txt SDL2_mixer.txt SDL2_image.txt
       FreeType.txt emscripten.txt musl.txt IPAGothic.txt debian-sources.txt)
     # Every licence the index links to is there.
-    for link in $(grep -o 'href="[^"]*"' "$root/licenses/index.html" | cut -d'"' -f2); do
+    while read -r link; do
       [ -s "$root/licenses/$link" ] || fail "licenses/index.html links to $link, which is not there"
-    done
+    done < <(grep -o 'href="[^"]*"' "$root/licenses/index.html" | cut -d'"' -f2)
     name=$(names "$root/fonts/gothic.ttf")
     [ "$name" = "Puchimeran Gothic Subset|Puchimeran Gothic Subset|PuchimeranGothicSubset" ] ||
       fail "the page's cut-down font is named '$name', not as a font of its own"

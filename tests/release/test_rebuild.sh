@@ -44,7 +44,7 @@ made() {  # NAME
   bash "$top/tools/lib/made-path.sh" "$work/build.log" "$1"
 }
 second=$(made "$(basename "$first")")
-[ -n "$second" ] && [ -f "$second" ] ||
+{ [ -n "$second" ] && [ -f "$second" ]; } ||
   { echo "FAIL: the second build named no $(basename "$first") (log: $work/build.log)" >&2; exit 1; }
 
 python3 "$here/compare_artifacts.py" "$first" "$second"

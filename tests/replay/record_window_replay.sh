@@ -9,6 +9,7 @@
 # RECORD_SEED picks another steering.
 set -euo pipefail
 here=$(cd "$(dirname "$0")/.." && pwd)
+# shellcheck source=../desktop/lib.sh
 source "$here/desktop/lib.sh" "$(realpath "$1")" "$(realpath "$2")"
 target=$here/data/replays/window.replay
 enter_window_test "$data"
@@ -40,7 +41,8 @@ done
 sleep 3
 kill -TERM "$pid"
 wait_exit "$pid" || true
-file=$(ls replays/*.replay | head -n 1)
-[ -n "$file" ] || fail "no replay was recorded ($(cat stderr.txt))"
+recorded=(replays/*.replay)
+file=${recorded[0]}
+[ -f "$file" ] || fail "no replay was recorded ($(cat stderr.txt))"
 cp "$file" "$target"
 echo "recorded $(basename "$file") into $target"

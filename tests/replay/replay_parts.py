@@ -22,9 +22,12 @@ def main(path):
     data = open(path, "rb").read()
     if data[:8] != b"PUCHIRPL":
         sys.exit(f"{path}: not a replay")
+    (format_,) = struct.unpack_from("<H", data, 8)
     at = 10
     at += 1 + data[at]  # the game's version
     at += 8  # when it was recorded
+    if format_ >= 2:
+        at += 1 + data[at]  # the date of today's game, or none
     (size,) = struct.unpack_from("<I", data, at)
     start = data[at + 4 : at + 4 + size]
     at += 4 + size

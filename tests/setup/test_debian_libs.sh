@@ -13,7 +13,7 @@
 set -euo pipefail
 here=$(cd "$(dirname "$0")" && pwd)
 libs="$here/../../tools/lib/debian-libs.sh"
-command -v dpkg-source >/dev/null && command -v dpkg-scansources >/dev/null ||
+{ command -v dpkg-source >/dev/null && command -v dpkg-scansources >/dev/null; } ||
   { echo "SKIP: needs dpkg-dev"; exit 77; }
 dpkg-query -W emscripten >/dev/null 2>&1 || { echo "SKIP: needs emscripten"; exit 77; }
 

@@ -115,7 +115,7 @@ done
 
 # A machine whose dpkg does not know arm64 yet: the command given to root adds it first.
 echo "libsdl2-dev|install ok installed|amd64" >"$work/rows"
-PATH=$stubs:$PATH STATUS_ROWS=$work/rows FOREIGN_ARCHS= bash "$install_deps" arm64 >"$work/out" 2>&1 || true
+PATH=$stubs:$PATH STATUS_ROWS=$work/rows FOREIGN_ARCHS="" bash "$install_deps" arm64 >"$work/out" 2>&1 || true
 if grep -qF "dpkg --add-architecture arm64 && apt-get update && apt-get install" "$work/out"; then
   echo "ok: arm64 unknown to dpkg: the command adds it first"
 else

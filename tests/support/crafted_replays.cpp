@@ -20,11 +20,14 @@ namespace {
 constexpr std::int64_t kFrameNs = 16'666'666;
 constexpr std::int64_t kFirstReadingNs = 1'000'000'000'000;
 
-// Hands the rules a reading 1/60 s after the last, and keeps them.
-class PacedClock final : public RulesInput {
+// The rules' source for a crafted game: no key held, and a reading 1/60 s after the last,
+// each kept.
+class PacedClock final : public FrameObserver, public RulesSource {
  public:
-  void KeysRead(std::array<std::uint8_t, kKeyCount>& keys) override { keys.fill(0); }
-  std::int64_t Reading(std::int64_t) override {
+  RulesSource* Source() override { return this; }
+  void StepsDone() override {}
+  void TakeKeys(KeySnapshot& keys) override { keys.fill(0); }
+  std::int64_t TakeReading(std::int64_t) override {
     readings.push_back(kFirstReadingNs + kFrameNs * static_cast<std::int64_t>(readings.size()));
     return readings.back();
   }
@@ -74,17 +77,15 @@ replay::ReplayData CraftGame(const GameUnderWay& game) {
   replay.recordedAt = 1'800'000'000;
   replay.startState = replay::SaveWorld();
   PacedClock clock;
-  RulesInput* const outer = CurrentRulesInput();
-  SetRulesInput(&clock);
   for (int frame = 0; frame < game.frames; ++frame) {
-    RunGameFrame(kNoModel, nullptr);
+    RunGameFrame(kNoModel, &clock);
     replay.frames.push_back(0);
     if ((frame + 1) % 60 == 0 || frame + 1 == game.frames) {
       replay.checkpoints.push_back(
           replay::Checkpoint{static_cast<std::uint32_t>(frame), replay::DigestWorld()});
     }
   }
-  SetRulesInput(outer);
+  UseRulesSource(nullptr);
   replay.readings = std::move(clock.readings);
   replay.finalScore = g_score;
   return replay;

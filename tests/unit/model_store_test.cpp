@@ -9,11 +9,11 @@
 
 #include <glm/glm.hpp>
 
-#include "tests/support/allocation_counter.h"
 #include "platform/kit.h"
 #include "platform/kit_context.h"
-#include "tests/support/test_support.h"
+#include "tests/support/allocation_counter.h"
 #include "tests/support/cube_mesh.h"
+#include "tests/support/test_support.h"
 
 namespace {
 
@@ -116,6 +116,49 @@ TEST(ModelStore, MaterialColoursBelongToEachInstance) {
   EXPECT_EQ(colours(a).diffuse, before.diffuse);
   EXPECT_EQ(colours(a).specular, before.specular);
   EXPECT_EQ(colours(a).power, before.power);
+}
+
+// Visibility is kept twice, in the instance and in a dense copy the setter checks first: the two
+// must agree through changes, repeats and a store emptied and filled again.
+TEST(ModelStore, VisibilityStaysTheInstancesThroughRepeatsAndClearing) {
+  platform::ModelStore store;
+  const ModelHandle first = store.AddMesh(platform::Mesh{});
+  const ModelHandle copy = store.Duplicate(first);
+  for (const bool visible : {false, false, true, true, false}) {
+    EXPECT_TRUE(store.SetVisible(copy, visible));
+    EXPECT_EQ(store.Find(copy)->visible, visible);
+    EXPECT_TRUE(store.Find(first)->visible);
+  }
+  EXPECT_FALSE(store.SetVisible(copy + 1, false));
+  EXPECT_FALSE(store.SetVisible(kNoModel, false));
+
+  store.Clear();
+  EXPECT_FALSE(store.SetVisible(copy, true));
+  const ModelHandle again = store.AddMesh(platform::Mesh{});
+  const ModelHandle againCopy = store.Duplicate(again);
+  EXPECT_EQ(againCopy, copy);
+  EXPECT_TRUE(store.Find(againCopy)->visible);
+  EXPECT_TRUE(store.SetVisible(againCopy, false));
+  EXPECT_FALSE(store.Find(againCopy)->visible);
+}
+
+// Verifying a replay shows nothing: there a draw is checked and counted as ever but recorded
+// nowhere, while the default headless device records every draw.
+TEST(ModelStore, WhereNothingIsShownDrawsAreCheckedButNotRecorded) {
+  for (const auto draws :
+       {platform::HeadlessDraws::kDiscarded, platform::HeadlessDraws::kRecorded}) {
+    const bool recorded = draws == platform::HeadlessDraws::kRecorded;
+    SCOPED_TRACE(recorded);
+    platform::InstallHeadlessDevice(draws);
+    const ModelHandle cube = AddCube();
+    KitClearScreen();
+    const std::uint64_t calls = Kit().callCount;
+    EXPECT_EQ(KitDrawModel(cube), 0);
+    EXPECT_EQ(KitDrawModel(cube + 1), -1);
+    EXPECT_EQ(Kit().callCount, calls + 2);
+    EXPECT_EQ(Kit().drawList.models.size(), recorded ? 1u : 0u);
+    EXPECT_EQ(Kit().drawList.colours.size(), recorded ? 1u : 0u);
+  }
 }
 
 // Two loaded models, the three pools and the shot pools: 16,404 instances, all distinct; and a

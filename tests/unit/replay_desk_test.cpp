@@ -51,6 +51,20 @@ void RunWithDesk(replay::ReplayDesk& desk, const std::function<bool(platform::He
   ClearWorld();
 }
 
+// Verifies the desk's last kept game as the desktop verifies a file: its first line ("score N"),
+// or why it does not verify.
+std::string VerifyLastGame(const replay::ReplayDesk& desk) {
+  test_support::TempFolder folder("puchimeran-desk");
+  const std::vector<std::uint8_t> file = desk.LastGameFile();
+  const fs::path path = folder / desk.LastGameName();
+  std::ofstream(path, std::ios::binary)
+      .write(reinterpret_cast<const char*>(file.data()), static_cast<std::streamsize>(file.size()));
+  std::ostringstream out, err;
+  const int status = replay::VerifyReplay(path, out, err);
+  if (status != replay::kVerified) return "not verified: " + err.str();
+  return out.str().substr(0, out.str().find('\n'));
+}
+
 // Steers back and forth and swaps now and then, the same each run.
 void Steer(platform::HeadlessDevice& d, std::int64_t frame) {
   d.keys[frame % 240 < 120 ? kKeyRight : kKeyLeft] = 1;
@@ -82,14 +96,8 @@ TEST(ReplayDesk, KeepsEachFinishedGameAsAReplayThatVerifiesAndAllocatesNothingIn
   ASSERT_EQ(desk.GamesKept(), 2);
 
   // The second game, which started from what the first left, verifies as the desktop's do.
-  test_support::TempFolder folder("puchimeran-desk");
+  EXPECT_EQ(VerifyLastGame(desk), "score " + std::to_string(finalScore));
   const std::vector<std::uint8_t> file = desk.LastGameFile();
-  const fs::path path = folder / desk.LastGameName();
-  std::ofstream(path, std::ios::binary)
-      .write(reinterpret_cast<const char*>(file.data()), static_cast<std::streamsize>(file.size()));
-  std::ostringstream out, err;
-  EXPECT_EQ(replay::VerifyReplay(path, out, err), replay::kVerified) << err.str();
-  EXPECT_EQ(out.str().substr(0, out.str().find('\n')), "score " + std::to_string(finalScore));
   replay::ReplayData data;
   std::string error;
   ASSERT_TRUE(replay::DecodeReplay(file, &data, &error)) << error;
@@ -134,6 +142,7 @@ TEST(ReplayDesk, ShowsAReplayHandedInThenGivesTheTitleAndTheGameBack) {
   EXPECT_TRUE(titleAfter) << "the title comes back when the replay ends";
   EXPECT_EQ(highScoreAfter, highScoreBefore) << "a replay leaves the high score alone";
   EXPECT_EQ(desk.GamesKept(), 1) << "the game the replay cut short is not kept, the next one is";
+  EXPECT_EQ(VerifyLastGame(desk).rfind("score ", 0), 0u) << "the kept game is the player's next";
 }
 
 TEST(ReplayDesk, RefusesBytesThatAreNotAReplayAndChangesNothing) {

@@ -13,7 +13,10 @@
 #include "app/entry_point.h"
 #include "app/frame_loop.h"
 #include "app/replay/playback.h"
+#include "app/replay/recorder.h"
+#include "app/replay/replay_desk.h"
 #include "app/replay/replay_file.h"
+#include "app/replay/replay_shell.h"
 #include "app/replay/verify.h"
 #include "armament/armament_lists.h"
 #include "field/armed_blocks.h"
@@ -201,6 +204,71 @@ TEST(ReachableState, AFaultInAReplayEndsItAndBringsTheTitle) {
     EXPECT_TRUE(g_playing);
     ClearWorld();
   }
+}
+
+// The window's shell (recording every source to a folder) and the page's desk (recording the
+// player only) both pass a shown replay's fault on: the replay ends, counted as shown with the
+// fault as its disagreement, nothing of that game is kept, and the player's next game starts.
+// The replay is a recorded game from the title; the fault is put in once its game is under way.
+TEST(ReachableState, AFaultInAShownReplayEndsItWhereverItIsShown) {
+  using Play = std::function<void(FrameObserver&)>;
+  struct Case {
+    const char* what;
+    std::function<void(const replay::ReplayData&, const Play&)> show;
+  };
+  test_support::TempFolder folder("puchimeran-fault-shown");
+  const Case cases[] = {
+      {"the window",
+       [&](const replay::ReplayData& data, const Play& play) {
+         replay::ReplayRecorder recorder(folder.Path());
+         replay::ReplayShell shell;
+         shell.Keep(recorder, Hears::kEverySource);
+         shell.Show(std::make_unique<replay::ReplayPlayback>(data, replay::OnMismatch::kPlayOn));
+         play(shell);
+         EXPECT_EQ(shell.ReplaysShown(), 1);
+         EXPECT_NE(shell.ShownMismatch().find("the game fails here"), std::string::npos)
+             << shell.ShownMismatch();
+         EXPECT_TRUE(recorder.LastFile().empty()) << recorder.LastFile();
+       }},
+      {"the page",
+       [&](const replay::ReplayData& data, const Play& play) {
+         replay::ReplayDesk desk;
+         std::string error;
+         ASSERT_TRUE(desk.Watch(replay::EncodeReplay(data), &error)) << error;
+         play(desk);
+         EXPECT_EQ(desk.ReplaysShown(), 1);
+         EXPECT_NE(desk.ShownMismatch().find("the game fails here"), std::string::npos)
+             << desk.ShownMismatch();
+         EXPECT_EQ(desk.GamesKept(), 0);
+       }},
+  };
+  replay::ReplayData data;
+  std::string error;
+  ASSERT_TRUE(replay::LoadReplayFile(
+      fs::path(PUCHIMERAN_SOURCE_DIR) / "tests/data/replays/scripted.replay", &data, &error))
+      << error;
+  for (const Case& c : cases) {
+    platform::HeadlessDevice& device = BuildWorldHere();
+    c.show(data, [&](FrameObserver& observer) {
+      observer.LoopStarting();  // the replay begins: its start state is in place
+      for (int frame = 0; frame < 30 && !g_playing; ++frame) RunGameFrame(kNoModel, &observer);
+      ASSERT_TRUE(g_playing) << c.what << ": the recorded game starts";
+      g_mainArmament = -1;
+      testing::internal::CaptureStderr();
+      RunGameFrame(kNoModel, &observer);
+      const std::string err = testing::internal::GetCapturedStderr();
+      EXPECT_NE(err.find("the replay is ended at frame"), std::string::npos) << c.what << err;
+      EXPECT_FALSE(g_playing) << c.what;
+      for (int frame = 0; frame < 3; ++frame) {
+        device.keys.fill(0);
+        device.keys[kKeyC] = frame == 1 ? 1 : 0;
+        RunGameFrame(kNoModel, &observer);
+      }
+      EXPECT_TRUE(g_playing) << c.what << ": the player's game after it";
+    });
+    ClearWorld();
+  }
+  EXPECT_TRUE(fs::is_empty(folder.Path())) << "the cut-off game is not kept";
 }
 
 // Without a replay the rules' faults are not caught: play is as it was.

@@ -151,9 +151,10 @@ std::vector<std::uint8_t> Resealed(std::vector<std::uint8_t> bytes) {
 
 TEST(ReplayFile, RefusesWhatIsNotAWholeReplayWithTheReason) {
   const std::vector<std::uint8_t> good = replay::EncodeReplay(SmallReplay());
-  // Offsets into `good`: 8 magic, 2 format, 1 + 5 version, 8 time, 4 + 4 state, 4 + 4 frames.
+  // Offsets into `good`: 8 magic, 2 format, 1 + 5 version, 8 time, 1 + 0 date, 4 + 4 state,
+  // 4 + 4 frames.
   constexpr std::size_t kFormatAt = 8;
-  constexpr std::size_t kFrameCountAt = 8 + 2 + 6 + 8 + 8;
+  constexpr std::size_t kFrameCountAt = 8 + 2 + 6 + 8 + 1 + 8;
   constexpr std::size_t kFirstFrameAt = kFrameCountAt + 4;
   struct Case {
     const char* what;
@@ -169,7 +170,7 @@ TEST(ReplayFile, RefusesWhatIsNotAWholeReplayWithTheReason) {
          return std::vector<std::uint8_t>(text.begin(), text.end());
        },
        "not a replay file"},
-      {"future format", [](auto b) { b[kFormatAt] = 2; return b; }, "made by a newer version"},
+      {"future format", [](auto b) { b[kFormatAt] = 3; return b; }, "made by a newer version"},
       {"cut short", [](auto b) { b.resize(b.size() / 2); return b; }, "checksum"},
       {"only the header", [](auto b) { b.resize(11); return b; }, "cut short"},
       {"one byte changed", [](auto b) { b[kFirstFrameAt] ^= 0x10; return b; }, "checksum"},
@@ -293,6 +294,7 @@ fs::path RecordScriptedGames(const fs::path& folder, int games = 1) {
     return true;
   };
   replay::ReplayRecorder recorder(folder);
+  const RulesListening listening(recorder, Hears::kEverySource);
   test_support::CaptureStdout quiet;  // the game's log lines
   EXPECT_EQ(RunProgram(&recorder), 0);
   ClearWorld();
@@ -362,7 +364,7 @@ TEST_F(ReplayGame, PlaysBackToTheSameStateAtEveryDigest) {
     const replay::ReplayData data = Load(file);
     EXPECT_EQ(v.out, "score " + std::to_string(data.finalScore) + "\ndigest " +
                          replay::Hex64(replay::CombinedDigest(data.checkpoints.back().digests)) +
-                         "\n");
+                         "\ndaily none\npaced yes\n");
   }
   EXPECT_NE(Load(first_).startState, Load(second_).startState)
       << "a later game starts from what the one before left";
@@ -640,11 +642,7 @@ TEST_F(ReplayGame, ARefusedStartStateChangesNothing) {
     const std::string err = testing::internal::GetCapturedStderr();
     EXPECT_NE(err.find("the replay is not shown"), std::string::npos) << c.what << ": " << err;
     EXPECT_TRUE(playback.Finished()) << c.what;
-    std::array<std::uint8_t, kKeyCount> keys{};
-    keys[kKeyLeft] = 1;
-    EXPECT_NE(CurrentRulesInput(), &playback) << c.what << ": the player's keys go through";
-    playback.KeysRead(keys);
-    EXPECT_EQ(keys[kKeyLeft], 1) << c.what << ": the player's keys go through";
+    EXPECT_EQ(playback.Source(), nullptr) << c.what << ": the player's keys go through";
     EXPECT_EQ(replay::DigestWorld(), before) << c.what;
     EXPECT_EQ(g_highScore, 9999) << c.what;
     EXPECT_EQ(g_score, 4321) << c.what;
@@ -765,7 +763,6 @@ TEST(ReplayRecorder, SaysOnceThatAFolderCannotTakeReplaysAndPlaysOn) {
   {
     replay::ReplayRecorder recorder(file);
     EXPECT_FALSE(recorder.Enabled());
-    EXPECT_NE(CurrentRulesInput(), &recorder);
     keySnapshot[kKeyC] = 1;
     recorder.GameStarting();
     recorder.KeysRead(keySnapshot);
@@ -843,17 +840,18 @@ TEST(Options, ReadTheCommandLine) {
 
 // ---- The window's replay ------------------------------------------------------------------------
 
-// What happened in a replayed game, seen frame by frame from outside: the rules' input behind
-// the replay, which hands it the recorded keys.
-class ReplayEvents final : public FrameObserver, public RulesInput {
+// What happened in a replayed game, seen frame by frame from outside: a listener of the rules'
+// input, which the replay gives the recorded keys.
+class ReplayEvents final : public FrameObserver, public RulesListener {
  public:
   explicit ReplayEvents(replay::ReplayPlayback& playback) : playback_(playback) {}
-  void KeysRead(std::array<std::uint8_t, kKeyCount>& keys) override {
+  RulesSource* Source() override { return playback_.Source(); }
+  void KeysRead(const KeySnapshot& keys) override {
     swapKeys_ = (keys[kKeyZ] == 1 && !g_zWasHeld) || (keys[kKeyX] == 1 && !g_xWasHeld);
     before_ = {g_mainArmament, g_subArmament, g_mainArmamentStock, g_subArmamentStock};
     scoreBefore_ = g_score;
   }
-  std::int64_t Reading(std::int64_t nowNs) override { return nowNs; }
+  void ClockRead(std::int64_t) override {}
   void StepsDone() override {
     playback_.StepsDone();
     const std::array<std::int32_t, 4> after = {g_mainArmament, g_subArmament, g_mainArmamentStock,
@@ -884,7 +882,7 @@ TEST(WindowReplay, HoldsPickupsSwapsAClearAllAndAContactPenalty) {
   BuildWorld(WorldModels::kNone);
   replay::ReplayPlayback playback(std::move(data), replay::OnMismatch::kStop);
   ReplayEvents events(playback);
-  SetRulesInput(&events);
+  const RulesListening listening(events, Hears::kEverySource);
   std::string error;
   ASSERT_TRUE(playback.Begin(&error)) << error;
   while (!playback.Finished()) RunGameFrame(kNoModel, &events);
@@ -893,7 +891,6 @@ TEST(WindowReplay, HoldsPickupsSwapsAClearAllAndAContactPenalty) {
   EXPECT_GT(events.swaps, 0);
   EXPECT_GT(events.clearAlls, 0);
   EXPECT_GT(events.penalties, 0);
-  SetRulesInput(nullptr);
   std::printf("[ window replay ] %d pickups, %d swaps, %d clear-alls, %d contact penalties\n",
               events.pickups, events.swaps, events.clearAlls, events.penalties);
   ClearWorld();

@@ -184,6 +184,7 @@ TEST(Soak, FiftyGamesOfRandomKeysKeepEveryInvariantAndAllocateNothingInPlay) {
   };
 
   replay::ReplayRecorder recorder(replay::ReplayRecorder::InMemory{});
+  const RulesListening listening(recorder, Hears::kEverySource);
   test_support::CaptureStdout out;
   ASSERT_EQ(RunProgram(&recorder), 0);
   std::printf("[ soak ] %d games, %lld frames, best score %lld\n", gamesFinished,

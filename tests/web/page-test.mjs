@@ -31,7 +31,9 @@
 //   new release   release A kept offline, B on the server: the about line says B is ready, the
 //                 next load runs B, offline too, and only B is kept; C, whose model does not
 //                 match its digest: the page names the file, keeps nothing of C, B plays on; D
-//                 with a second page open: it waits, and takes over once that page is closed.
+//                 with a second page open: it waits, and takes over once that page is closed;
+//   another site  the game kept for offline play, then another site served at its address: the
+//                 browser shows that site, and nothing of the game is kept.
 // WEB_CASE=NAME runs only the case of that name.
 // `node page-test.mjs SITE --load-time` instead measures the time to the title at 1.6 Mbit/s and
 // 150 ms latency, a first visit (nothing cached) and a second one, and the bytes that travel for it.
@@ -950,9 +952,15 @@ async function replaysCase(browser, url, checks, verifier) {
     after.keep('after-replay');
     checks.expect('the title comes back after the replay', showsTitle(after));
 
-    // The player's own game, played to its end and saved.
+    // The player's own game, today's game, played to its end and saved.
     const newsGame = (await replayNews(page)).length;
+    await page.evaluate(`document.getElementById('daily-game').click()`);
     checks.expect("the player's game follows", showsGame(await page.holdKeyUntil('c', 'KeyC', 67, showsGame)));
+    const daily = await waitForNews(page, 'daily', newsGame, 60_000);
+    const dailyLine = await page.evaluate(`document.getElementById('daily-line').textContent`);
+    checks.expect("\"Today's game\" plays the day's game, and the about line names the day",
+                  /^\d{4}-\d\d-\d\d$/.test(daily.text) && dailyLine.startsWith(`Today's game: ${daily.text} (UTC)`),
+                  `${daily.text}: ${dailyLine}`);
     const kept = await waitForNews(page, 'kept', newsGame, 300_000);
     await page.browser.send('Browser.setDownloadBehavior', { behavior: 'allow', downloadPath: work });
     await page.evaluate(`document.getElementById('save-game').click()`);
@@ -970,6 +978,8 @@ async function replaysCase(browser, url, checks, verifier) {
       const gameScore = /_(-?\d+)\.replay$/.exec(kept.text)?.[1];
       checks.expect('the saved game verifies with the desktop verifier, at its score',
                     status === 0 && out.startsWith(`score ${gameScore}\n`), `status ${status}: ${out.trim()}`);
+      checks.expect("it reads as the day's game, played at the game's pace",
+                    out.includes(`\ndaily ${daily.text}\npaced yes\n`), out.trim());
     }
     const errors = page.console.filter((entry) => entry.type === 'error' || entry.type === 'exception');
     checks.expect('no errors in the console', errors.length === 0, errors.map((entry) => entry.text).join(' | '));
@@ -1244,6 +1254,46 @@ async function newReleaseCase(browser, site, checks) {
   }
 }
 
+// The game kept for offline play at an address, then another site served at that address: the
+// browser shows that site, not the game, and nothing of the game is kept there any more.
+async function anotherSiteCase(browser, site, checks) {
+  const work = fs.mkdtempSync(path.join(os.tmpdir(), 'puchimeran-another-site-'));
+  fs.writeFileSync(path.join(work, 'index.html'),
+                   '<!doctype html><title>Another site</title><p id="another">Another site</p>\n');
+  const server = await serve(site);
+  let page;
+  // Polls an expression that may await, through the page's loads, up to `timeoutMs`.
+  const pollFor = async (expression, timeoutMs) => {
+    for (let waited = 0; waited < timeoutMs; waited += 200) {
+      if (await page.evaluate(expression).catch(() => false)) return true;
+      await sleep(200);
+    }
+    return false;
+  };
+  try {
+    page = await Page.open(browser, `http://127.0.0.1:${server.address().port}/`);
+    await page.waitForLog(kMessages[4]);
+    const kept = await pollFor(`(async () => !!navigator.serviceWorker.controller &&
+      (await caches.keys()).includes(puchimeranSite.cache))()`, 120_000);
+    checks.expect('the game kept for offline play', kept);
+    server.serveFrom(work);
+    await page.send('Page.reload');
+    const shown = await pollFor(`document.getElementById('another') !== null`, 60_000);
+    checks.expect('another site at the address: the browser shows it', shown,
+                  `the page shows "${await page.evaluate('document.title').catch(() => '?')}"`);
+    const gone = await pollFor(`(async () => (await navigator.serviceWorker.getRegistrations()).length === 0 &&
+      (await caches.keys()).length === 0)()`, 60_000);
+    checks.expect('... and nothing of the game is kept', gone);
+    await page.send('Page.reload');
+    checks.expect('... also at the next load', await pollFor(`document.getElementById('another') !== null &&
+      !navigator.serviceWorker.controller`, 60_000));
+  } finally {
+    await page?.close();
+    server.close();
+    fs.rmSync(work, { recursive: true, force: true });
+  }
+}
+
 // The time from the start of the page to its first picture on a slow phone connection: a first
 // visit (a fresh browser, nothing cached), then, once the site is kept for offline play, a second
 // visit to the same address. With the bytes that travelled for the title: each answer's size on
@@ -1329,6 +1379,7 @@ const cases = [
   ['lost picture', (checks) => lostPictureCase(browser, address(lifeSite), checks)],
   ['hidden page', (checks) => hiddenPageCase(browser, address(lifeSite), checks)],
   ['new release', (checks) => newReleaseCase(browser, site, checks)],
+  ['another site', (checks) => anotherSiteCase(browser, site, checks)],
 ];
 let failed = 0;
 let ran = 0;

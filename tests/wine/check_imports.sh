@@ -19,14 +19,14 @@ known_dlls=" advapi32.dll clbcatq.dll combase.dll comdlg32.dll coml2.dll difxapi
   gdiplus.dll imagehlp.dll imm32.dll kernel32.dll msctf.dll msvcrt.dll normaliz.dll nsi.dll
   ntdll.dll ole32.dll oleaut32.dll psapi.dll rpcrt4.dll sechost.dll setupapi.dll shcore.dll
   shell32.dll shlwapi.dll user32.dll wldap32.dll ws2_32.dll "
-known_dlls=" $(echo $known_dlls) "
+known_dlls=" $(tr -s ' \n' '  ' <<<"$known_dlls") "
 binaries=$(cd "$work" && find . -type f \( -iname '*.exe' -o -iname '*.dll' \) | sed 's|^\./||')
 [ -n "$binaries" ] || { echo "FAIL: no program in the zip" >&2; exit 1; }
-shipped=" $(for b in $binaries; do basename "$b" | tr 'A-Z' 'a-z'; done | tr '\n' ' ') "
+shipped=" $(for b in $binaries; do basename "$b" | tr '[:upper:]' '[:lower:]'; done | tr '\n' ' ') "
 bad=0
 for binary in $binaries; do
   imports=$(x86_64-w64-mingw32-objdump -p "$work/$binary" | sed -n 's/^\s*DLL Name: //p' |
-    tr 'A-Z' 'a-z' | LC_ALL=C sort -u)
+    tr '[:upper:]' '[:lower:]' | LC_ALL=C sort -u)
   [ -n "$imports" ] || { echo "FAIL: $binary: no import table found" >&2; exit 1; }
   for dll in $imports; do
     if [[ $dll == api-ms-win-* ]] || [[ $known_dlls == *" $dll "* ]]; then

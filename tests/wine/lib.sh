@@ -1,3 +1,4 @@
+# shellcheck shell=bash
 # Shared steps of the tests that start the Windows zip under Wine on Xvfb. Source it after
 # tests/desktop/lib.sh; it needs bash.
 source "$(dirname "${BASH_SOURCE[0]}")/../../tools/lib/wine-prefix.sh"
@@ -11,7 +12,7 @@ enter_wine_window_test() {
 }
 
 wine_window_test_end() {
-  [ -n "${pid:-}" ] && kill "$pid" 2>/dev/null || true
+  if [ -n "${pid:-}" ]; then kill "$pid" 2>/dev/null || true; fi
   wine_prefix_end
   stop_xvfb
   rm -rf "$WORK"

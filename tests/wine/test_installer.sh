@@ -5,14 +5,21 @@
 #     HKEY_CURRENT_USER the .replay type (opened by the game, with its icon) and the entry in the
 #     player's installed apps, which names the version;
 #   - the installed game started in its folder: title, [C], a game, closed by the window manager;
-#   - `puchimeran.exe game.replay` from another folder shows the replay (a game on the screen
-#     with no key pressed), and works in its own folder (the logs there, none beside the replay);
+#   - `puchimeran.exe game.replay` from another folder, a replay pack (the replay beside a data/
+#     of the sender's, models that draw nothing), shows the replay (a game on the screen with no
+#     key pressed) on the game's own models, and works in its own folder (the logs there, nothing
+#     added to or changed in the pack);
 #   - a replay double-clicked (the registered command, run from the replay's folder without a
 #     console) shows too;
 #   - a file that is not a replay, double-clicked (no console): a message box names it, and
 #     after OK the title as always;
 #   - `uninstall.exe /S` removes every file, folder, shortcut and registry key the installer made,
-#     and leaves the game's logs and the player's replays.
+#     and leaves the game's logs and the player's replays;
+#   - `setup.exe /S /D=FOLDER` into a folder of the player's (a README.txt, licenses/, data/ of
+#     their own) while another program opens .replay files: the game goes into FOLDER\puchimeran,
+#     the player's files stay as they were, the other program keeps .replay (the game is added to
+#     its OpenWithProgids); installed again there, it stays in its folder; uninstalled, the
+#     player's files and the other program's type are as before, with nothing of the game's.
 # Arguments: the installer and the zip (whose files it must install).
 set -euo pipefail
 here=$(cd "$(dirname "$0")" && pwd)
@@ -32,7 +39,7 @@ app_data=$(wine cmd /c 'echo %APPDATA%' 2>/dev/null | tr -d '\r')
 installed_win="$local_app_data\\Programs\\puchimeran"
 installed=$(unix_path "$installed_win")
 shortcut="$(unix_path "$app_data")/Microsoft/Windows/Start Menu/Programs/ぷちめらん！.lnk"
-[ -n "$local_app_data" ] && [ -n "$installed" ] || fail "no LOCALAPPDATA in the Wine prefix"
+{ [ -n "$local_app_data" ] && [ -n "$installed" ]; } || fail "no LOCALAPPDATA in the Wine prefix"
 
 keys=('HKCU\Software\Classes\.replay' 'HKCU\Software\Classes\puchimeran.replay'
       'HKCU\Software\Microsoft\Windows\CurrentVersion\Uninstall\puchimeran')
@@ -73,9 +80,15 @@ check_six_lines "installed game"
 rm -f stdout.txt stderr.txt
 echo "ok: started from the installed folder"
 
-# --- A replay named on the command line, from another folder -----------------------------------
-mkdir "$WORK/replays"
+# --- A replay named on the command line, from another folder: a replay pack --------------------
+mkdir -p "$WORK/replays/data/model"
 cp "$replay_source" "$WORK/replays/game.replay"
+printf 'Metasequoia Document\r\nFormat Text Ver 1.0\r\nEof\r\n' >"$WORK/replays/data/model/block.mqo"
+cp "$WORK/replays/data/model/block.mqo" "$WORK/replays/data/model/player.mqo"
+printf 'not music\n' >"$WORK/replays/data/Glass_harbor_lights_by_NIMBLO☆ROOK.mp3"
+# Every file below folder $1 with its checksum.
+sums() { (cd "$1" && find . -type f -exec md5sum {} + | sort); }
+pack=$(sums "$WORK/replays")
 cd "$WORK/replays"
 wine "$installed/puchimeran.exe" game.replay >"$WORK/replay-out.txt" 2>"$WORK/replay-err.txt" &
 pid=$!
@@ -96,6 +109,7 @@ find_window() {
 wait_for "the replay's window" find_window
 # The replay plays its game: the remaining time shows with no key pressed.
 wait_for "the replay's game" shows_game "$window" "$WORK/replay.png"
+wait_for "the replay's game with the game's own blocks" shows_blocks "$window" "$WORK/replay.png"
 "$close_tool" "$window"
 status=0
 wait_exit "$pid" || status=$?
@@ -104,9 +118,9 @@ pid=
 # (Wine's sound may say things of its own there, and Xvfb has no sound device: the game's
 # other messages start with its name.)
 ! grep -a 'puchimeran:' "$WORK/replay-err.txt" | grep -v 'no sound device' || fail "the replay: the game said the above"
-[ "$(ls -A "$WORK/replays")" = game.replay ] || fail "files beside the replay: $(ls -A "$WORK/replays")"
+[ "$(sums "$WORK/replays")" = "$pack" ] || fail "files added to or changed in the pack: $(ls -AR "$WORK/replays")"
 [ -f "$installed/全ログ.txt" ] || fail "the game did not work in its own folder"
-echo "ok: puchimeran.exe game.replay from another folder"
+echo "ok: puchimeran.exe game.replay from a replay pack"
 
 # --- Double-clicked: the registered command, from the file's folder, with no console -----------
 # Explorer runs the command the type names, in the file's folder, and gives the program no
@@ -125,9 +139,11 @@ gone() { [ -z "$(game_windows)" ]; }
 double_click game.replay
 wait_for "the double-clicked replay's window" find_window
 wait_for "the double-clicked replay's game" shows_game "$window" "$WORK/double-click.png"
+wait_for "the double-clicked replay's game with the game's own blocks" shows_blocks "$window" "$WORK/double-click.png"
 "$close_tool" "$window"
 wait_for "the game to end" gone
-echo "ok: a double-clicked replay shows"
+[ "$(sums "$WORK/replays")" = "$pack" ] || fail "double-clicked: files added to or changed in the pack"
+echo "ok: a double-clicked replay in a replay pack shows, on the game's own models"
 
 printf 'not a replay\n' >"$WORK/replays/notes.replay"
 double_click notes.replay
@@ -157,4 +173,49 @@ done
 cmp -s "$replay_source" "$WORK/replays/game.replay" || fail "the player's replay was changed"
 [ -f "$WORK/replays/notes.replay" ] || fail "the player's file was removed"
 echo "ok: silent uninstall: nothing of the installer's left, the logs and the replays kept"
+
+# --- Into a folder of the player's, over another program's .replay ------------------------------
+games=$WORK/games
+mkdir -p "$games/licenses" "$games/data/model"
+echo "the player's notes" >"$games/README.txt"
+echo "the player's licence" >"$games/licenses/copyright.txt"
+echo "the player's model" >"$games/data/model/block.mqo"
+theirs=$(sums "$games")
+games_win=$(winepath -w "$games" 2>/dev/null | tr -d '\r')
+other_command='"C:\other\other.exe" "%1"'
+wine reg add 'HKCU\Software\Classes\.replay' /ve /d other.replay /f >/dev/null 2>&1
+wine reg add 'HKCU\Software\Classes\other.replay\shell\open\command' /ve /d "$other_command" /f >/dev/null 2>&1
+# The other program's type as it should stay: .replay its, and its command.
+other_type_kept() {
+  [ "$(default_value 'HKCU\Software\Classes\.replay')" = other.replay ] || fail "$1: .replay is $(default_value 'HKCU\Software\Classes\.replay')"
+  [ "$(default_value 'HKCU\Software\Classes\other.replay\shell\open\command')" = "$other_command" ] ||
+    fail "$1: the other program's command is gone"
+}
+ours_listed() { wine reg query 'HKCU\Software\Classes\.replay\OpenWithProgids' /v puchimeran.replay >/dev/null 2>&1; }
+install_into() {
+  wine "$setup" /S "/D=$1" >install.txt 2>&1 || fail "setup.exe /S /D=$1: exit status $? ($(head -c 300 install.txt))"
+}
+install_into "$games_win"
+wait_for "the uninstaller in the puchimeran folder below the player's" test -f "$games/puchimeran/uninstall.exe"
+[ "$(sums "$games" | grep -v ' ./puchimeran/')" = "$theirs" ] || fail "the player's files were changed: $(sums "$games" | grep -v ' ./puchimeran/')"
+[ "$(cd "$games/puchimeran" && find . -type f | sort)" = "$expected" ] || fail "a folder of the player's: the game's files differ"
+other_type_kept "installed"
+ours_listed || fail "the game is not among the programs that open .replay files"
+[ "$(value "$uninstall" InstallLocation)" = "$games_win\puchimeran" ] || fail "installed apps: $(value "$uninstall" InstallLocation)"
+echo "ok: into a folder of the player's: into its puchimeran folder, the player's files and the other program's .replay kept"
+
+# Installed again into its own folder: it stays there (no puchimeran folder inside it).
+install_into "$games_win\puchimeran"
+wait_for "the second installation" test -f "$games/puchimeran/uninstall.exe"
+[ ! -e "$games/puchimeran/puchimeran" ] || fail "installed again into its own folder: a folder below it"
+[ "$(cd "$games/puchimeran" && find . -type f | sort)" = "$expected" ] || fail "installed again: the game's files differ"
+echo "ok: installed again over itself"
+
+wine "$games/puchimeran/uninstall.exe" /S >uninstall.txt 2>&1 || fail "uninstall.exe /S: exit status $?"
+wait_for "the uninstaller to finish" test ! -e "$games/puchimeran"
+[ "$(sums "$games")" = "$theirs" ] || fail "uninstalled: the player's files differ: $(sums "$games")"
+other_type_kept "uninstalled"
+! ours_listed || fail "uninstalled: the game is still listed for .replay files"
+wine reg query 'HKCU\Software\Classes\puchimeran.replay' >/dev/null 2>&1 && fail "uninstalled: the game's type is still there"
+echo "ok: uninstalled: the player's files and the other program's .replay as before"
 echo "PASS"

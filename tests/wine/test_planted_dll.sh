@@ -23,7 +23,7 @@ enter_wine_window_test
 unzip -q "$zip" -d game
 cd game/puchimeran
 for dll in $planted; do
-  x86_64-w64-mingw32-gcc -shared -O1 -DMARKER="\"planted-$dll-loaded.txt\"" -o $dll.dll \
+  x86_64-w64-mingw32-gcc -shared -O1 -DMARKER="\"planted-$dll-loaded.txt\"" -o "$dll.dll" \
     "$here/planted_dll.c" || fail "the stand-in $dll.dll did not build"
 done
 start_zip_game
@@ -32,7 +32,7 @@ start_zip_game
 wait_for "the title screen" shows_title "$window" title.png
 close_zip_game
 for dll in $planted; do
-  [ ! -e planted-$dll-loaded.txt ] || fail "the $dll.dll beside the program was loaded"
+  [ ! -e "planted-$dll-loaded.txt" ] || fail "the $dll.dll beside the program was loaded"
 done
 grep -q "DLL search could not be restricted" stderr.txt && fail "$(grep "DLL search" stderr.txt)"
 echo "PASS"

@@ -29,7 +29,7 @@ if unflagged:
 PY
 unzip -q "$zip" -d game
 cd game/puchimeran
-[ -f puchimeran.exe ] && [ -d data ] || fail "the zip has no puchimeran/puchimeran.exe beside data/"
+{ [ -f puchimeran.exe ] && [ -d data ]; } || fail "the zip has no puchimeran/puchimeran.exe beside data/"
 start_zip_game
 wait_for "the title screen" shows_title "$window" title.png
 [ -n "${PLAY_SHOTS:-}" ] && mkdir -p "$PLAY_SHOTS" && cp title.png "$PLAY_SHOTS/"

@@ -170,7 +170,7 @@ fetch() {
   if [ "$(id -u)" = 0 ] && id _apt >/dev/null 2>&1; then chown _apt "$from"; fi
   (cd "$from" && apt-get source --download-only -q "$source=${version[$source]}") \
     >"$work/fetch-$source.log" 2>&1 || status=$?
-  mkdir -p -m 700 "$into"
+  mkdir -p "$into" && chmod 700 "$into"
   for name in $(index_sums "$source" | awk '{ print $2 }'); do
     if [ -f "$from/$name" ]; then cp -- "$from/$name" "$into/$name"; fi
   done

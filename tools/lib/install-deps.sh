@@ -15,7 +15,7 @@ play_packages=(
 test_packages=(
   libgtest-dev libgmock-dev libbenchmark-dev
   xvfb xauth xdotool x11-utils imagemagick
-  clang libclang-rt-14-dev git
+  clang libclang-rt-14-dev git clang-format shellcheck
 )
 # Installing on Linux desktops: checking the desktop entry and metainfo, the Debian package
 # (CPack's dependency search uses dpkg-shlibdeps and file), lintian, remaking the icon, a small

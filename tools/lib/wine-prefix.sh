@@ -1,3 +1,4 @@
+# shellcheck shell=bash
 # Wine prefixes for running the Windows build, in one place. Source it (bash).
 #
 # Every Wine program run here gets a prefix of its own, and with it a Wine server of its own

@@ -1,7 +1,9 @@
 // Where an installed game keeps its logs: the state folder and its link to the installed data.
 #include "platform/linux/working_folder.h"
 
+#include <grp.h>
 #include <gtest/gtest.h>
+#include <pwd.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -66,7 +68,8 @@ class Installed : public ::testing::Test {
     const int descriptor = platform::PrepareStateFolder(base, folder, data_, error);
     if (descriptor < 0) return false;
     // The descriptor is the folder asked for.
-    struct stat opened {}, named {};
+    struct stat opened {
+    }, named{};
     EXPECT_EQ(fstat(descriptor, &opened), 0);
     EXPECT_EQ(stat(folder.c_str(), &named), 0);
     EXPECT_EQ(opened.st_ino, named.st_ino);
@@ -100,7 +103,7 @@ TEST_F(Installed, DataIsTrustedOnlyInAPrefixNobodyElseCanWrite) {
       {".",                                01777, nullptr},  // above the prefix, sticky as /tmp
       {"prefix",                           0777,  "prefix others may write into it"},
       {"prefix",                           01777, "prefix others may write into it"},
-      {"prefix/share",                     0775,  "share others may write into it"},
+      {"prefix/share",                     0757,  "share others may write into it"},
       {"prefix/share/puchimeran/data",     0757,  "data others may write into it"},
       {".",                                0777,  "others may write into it"},
   };
@@ -138,6 +141,48 @@ TEST_F(Installed, DataIsTrustedOnlyInAPrefixNobodyElseCanWrite) {
     EXPECT_EQ(platform::InstalledDataFolder(prefix_ / "bin" / "puchimeran", &refusal), fs::path());
     EXPECT_NE(refusal.find("belongs to another user"), std::string::npos) << refusal;
   }
+}
+
+// Installed with umask 002 (systems that give each user a group of their own), every folder is
+// writable by its group: trusted when that group is the owner's private group, refused as before
+// when it is a group others belong to.
+TEST_F(Installed, GroupWritableFoldersAreTrustedOnlyForTheOwnersPrivateGroup) {
+  const struct passwd* user = getpwuid(geteuid());
+  const struct group* own = getgrgid(getegid());
+  ASSERT_NE(user, nullptr);
+  if (geteuid() != 0 && (own == nullptr || std::string(own->gr_name) != user->pw_name)) {
+    GTEST_SKIP() << "this user's group is not a private one";
+  }
+  for (const mode_t mask : {022, 002}) {
+    SCOPED_TRACE("umask " + std::to_string(mask));
+    const fs::path prefix = top_ / ("umask-" + std::to_string(mask));
+    const mode_t before = umask(mask);
+    fs::create_directories(prefix / "bin");
+    fs::create_directories(prefix / "share" / "puchimeran" / "data");
+    umask(before);
+    struct stat info {};
+    ASSERT_EQ(stat((prefix / "share").c_str(), &info), 0);
+    EXPECT_EQ(info.st_mode & 0777, 0777u & ~mask);
+    EXPECT_TRUE(platform::IsPrivateGroup(info.st_uid, info.st_gid));
+    std::string refusal;
+    EXPECT_EQ(platform::InstalledDataFolder(prefix / "bin" / "puchimeran", &refusal),
+              prefix / "share" / "puchimeran" / "data");
+    EXPECT_EQ(refusal, "");
+  }
+
+  // A folder of a group that others share (only root can give a folder any group).
+  const struct group* shared = getgrnam("nogroup");
+  if (geteuid() != 0 || shared == nullptr) return;
+  const fs::path share = top_ / "umask-2" / "share";
+  ASSERT_EQ(chown(share.c_str(), 0, shared->gr_gid), 0);
+  EXPECT_FALSE(platform::IsPrivateGroup(0, shared->gr_gid));
+  std::string refusal;
+  EXPECT_EQ(platform::InstalledDataFolder(top_ / "umask-2" / "bin" / "puchimeran", &refusal),
+            fs::path());
+  EXPECT_NE(refusal.find("share others may write into it"), std::string::npos) << refusal;
+  // Not writable by that group: trusted again.
+  ASSERT_EQ(chmod(share.c_str(), 0755), 0);
+  EXPECT_NE(platform::InstalledDataFolder(top_ / "umask-2" / "bin" / "puchimeran"), fs::path());
 }
 
 TEST_F(Installed, StateFolderIsMadeWithItsDataLink) {

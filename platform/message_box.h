@@ -1,4 +1,7 @@
-// A message for the player where standard error reaches no one (platform/kit_message.h).
+// A message for the player where standard error reaches no one (platform/kit_message.h): on
+// Windows a message box (platform/windows/message_box.cpp); on Linux and in the browser standard
+// error always reaches the terminal, the journal or the console, and nothing more is shown
+// (platform/linux/message_box.cpp).
 #pragma once
 
 #include <string>
