@@ -10,7 +10,7 @@
 #include <utility>
 
 #include "platform/log_file.h"
-#include "platform/wide_text.h"
+#include "platform/windows/wide_text.h"
 
 namespace platform {
 
