@@ -56,8 +56,10 @@ class HandleFolder final : public KeptFolder {
     }
     const std::filesystem::path part = Path(name + ".part");
     if (!WriteFlushed(part, bytes, error)) return false;
-    // Not over a file of the same name; through to the disk before it returns.
-    if (!MoveFileExW(part.c_str(), Path(name).c_str(), MOVEFILE_WRITE_THROUGH)) {
+    // In place of a file of that name, as on other systems (the recorder picks a free name);
+    // through to the disk before it returns.
+    if (!MoveFileExW(part.c_str(), Path(name).c_str(),
+                     MOVEFILE_REPLACE_EXISTING | MOVEFILE_WRITE_THROUGH)) {
       DeleteFileW(part.c_str());
       *error = "it cannot be put in place";
       return false;

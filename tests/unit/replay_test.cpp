@@ -844,6 +844,27 @@ TEST(ReplayFile, DoesNotWriteThroughANamePreparedInTheFolder) {
 }
 #endif
 
+#if defined(_WIN32)
+// On Windows the record folder kept by the recorder can be neither renamed nor removed while the
+// game runs, so its name cannot be handed to another folder between two games.
+TEST(ReplayRecorder, KeepsTheFolderItStartedWith) {
+  TempFolder folder("puchimeran-record-kept");
+  const fs::path record = folder.Path() / "record";
+  const fs::path moved = folder.Path() / "moved";
+  {
+    replay::ReplayRecorder recorder(record);
+    ASSERT_TRUE(recorder.Enabled());
+    std::error_code code;
+    fs::rename(record, moved, code);
+    EXPECT_TRUE(code) << "renamed while kept";
+    EXPECT_TRUE(fs::is_directory(record));
+  }
+  std::error_code code;
+  fs::rename(record, moved, code);
+  EXPECT_FALSE(code) << "not given back: " << code.message();
+}
+#endif
+
 // ---- The command line ---------------------------------------------------------------------------
 
 TEST(Options, ReadTheCommandLine) {
