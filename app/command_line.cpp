@@ -15,6 +15,7 @@
 #include "app/version.h"
 #include "platform/kit_context.h"
 #include "platform/kit_message.h"
+#include "platform/printable_text.h"
 #include "platform/program_arguments.h"
 #include "platform/utf8_path.h"
 
@@ -32,7 +33,7 @@ int RunCommandLine(const ProgramOptions& options,
                    const std::function<std::unique_ptr<platform::Device>()>& makeDevice) {
   switch (options.mode) {
     case ProgramOptions::Mode::kError:
-      std::cerr << "puchimeran: " << options.error << '\n' << UsageText();
+      std::cerr << "puchimeran: " << platform::PrintableText(options.error) << '\n' << UsageText();
       return kCommandLineError;
     case ProgramOptions::Mode::kHelp:
       std::cout << UsageText() << std::flush;

@@ -2,13 +2,13 @@
 
 #include <limits>
 
-#include "play/clock.h"
-#include "platform/key_codes.h"
 #include "armament/armament_lists.h"
 #include "field/armed_blocks.h"
 #include "field/blocks.h"
 #include "field/debris.h"
+#include "platform/key_codes.h"
 #include "platform/kit.h"
+#include "play/clock.h"
 #include "play/game_rules.h"
 #include "play/game_state.h"
 #include "play/overlay.h"
@@ -103,8 +103,16 @@ void RunGameFrame(ModelHandle playerModel, FrameObserver* observer) {
   UseRulesSource(observer != nullptr ? observer->Source() : nullptr);
   KitClearScreen();
   ReadFrameKeys();
-  RunGameSteps(playerModel);
-  if (observer != nullptr) observer->StepsDone();
+  if (observer == nullptr) {
+    RunGameSteps(playerModel);  // the player's own game: a fault ends the program, as ever
+    return;
+  }
+  try {
+    RunGameSteps(playerModel);
+  } catch (const std::exception& fault) {
+    if (!observer->StepsFailed(fault)) throw;
+  }
+  observer->StepsDone();
 }
 
 void RunFrameLoop(ModelHandle playerModel, FrameObserver* observer) {

@@ -3,6 +3,7 @@
 
 #include <array>
 #include <cstdint>
+#include <exception>
 
 #include "platform/kit_types.h"
 
@@ -23,6 +24,10 @@ class FrameObserver {
   virtual RulesSource* Source() { return nullptr; }
   // After the game steps of the frame.
   virtual void StepsDone() = 0;
+  // The game steps of the frame ended in a fault (an exception) that the rules never expect:
+  // true when the observer has dealt with it (a replay that led the rules there ends, and the
+  // title comes back), false to let it end the program as before. StepsDone follows.
+  virtual bool StepsFailed(const std::exception&) { return false; }
   // After StepsDone: the NowNs time before which the frame must not be shown (a replay keeps
   // the pace it was recorded at); 0 for none. The loop itself waits, never the observer: in the
   // browser only the loop's own calls may hand control back while they wait.

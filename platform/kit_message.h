@@ -1,4 +1,5 @@
-// The kit's messages to the player: one line on standard error, "puchimeran: " and the text.
+// The kit's messages to the player: one line on standard error, "puchimeran: " and the text,
+// with the control characters and bad UTF-8 of names in it escaped (platform/printable_text.h).
 // They say why something the game asked for is missing or degraded (no window, no sound, no
 // font, a model or texture that did not load); the game's own log is separate.
 #pragma once

@@ -58,6 +58,21 @@ std::int64_t CheckGameEnd() {
   return elapsed;
 }
 
+void ReturnToTitle() {
+  g_playing = false;
+  g_blocks->Reset();
+  g_debris->Reset();
+  g_armedBlocks->Reset();
+  g_mainArmament = 0;
+  g_mainArmamentStock = 0;
+  g_subArmament = 0;
+  g_subArmamentStock = 0;
+  g_clearAllTaken = 0;
+  ResetArmaments(g_mainArmaments);
+  ResetArmaments(g_subArmaments);
+  KitSetMusicVolume(kMusicVolumeAfterGame);
+}
+
 void EndGame() {
   if (g_score > g_highScore) g_highScore = g_score;
   g_playing = false;

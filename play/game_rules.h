@@ -31,3 +31,7 @@ std::int64_t ElapsedSeconds();
 std::int64_t CheckGameEnd();
 // Raises the high score if it was beaten, returns to the title state and lowers the music.
 void EndGame();
+// After a fault in a replayed game: the title state with an empty field, the armaments a game
+// starts with and the music lowered as at a game's end; the high score is left alone. The next
+// [C] starts a game as ever.
+void ReturnToTitle();

@@ -6,8 +6,10 @@
 #include "platform/kit.h"
 #include "platform/kit_message.h"
 #include "play/clock.h"
+#include "play/game_rules.h"
 #include "play/game_state.h"
 #include "app/replay/bytes.h"
+#include "app/replay/reachable_state.h"
 
 namespace replay {
 
@@ -33,6 +35,12 @@ bool ReplayPlayback::Begin(std::string* error) {
   // The player's own generator, given back when the replay ends: the games after it must not
   // all bring the lanes and pickups that follow the recorded game.
   const platform::RandomState playerRandom = KitRandomState();
+  // A replay is one game, no longer than a game lasts: checked before anything is put in place.
+  GameState start;
+  if (PeekGameState(replay_.startState, &start) &&
+      !ReadingsFitOneGame(start, replay_.frames.size(), replay_.readings, error)) {
+    return false;
+  }
   if (!RestoreWorld(replay_.startState, error)) {
     *error = "its start state does not fit this game: " + *error;
     return false;
@@ -116,6 +124,19 @@ void ReplayPlayback::StepsDone() {
     return;
   }
   ++frame_;
+}
+
+bool ReplayPlayback::StepsFailed(const std::exception& fault) {
+  if (!begun_ || finished_) return false;  // the player's own game: as without a replay
+  fault_ = FrameText(frame_) + ": the game fails here (" + fault.what() + ")";
+  if (mismatch_.empty()) mismatch_ = fault_;
+  if (onMismatch_ == OnMismatch::kPlayOn) {
+    platform::KitMessageToPlayer("the replay is ended at %s", fault_.c_str());
+  }
+  ReturnToTitle();
+  finalScore_ = g_score;
+  Stop();
+  return true;
 }
 
 void ReplayPlayback::Check(std::size_t last) {

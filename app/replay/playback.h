@@ -45,6 +45,10 @@ class ReplayPlayback final : public FrameObserver, public RulesSource {
   // The first disagreement in words ("frame 1234 (20 s in): blocks, debris differ"); empty
   // while there is none.
   const std::string& Mismatch() const { return mismatch_; }
+  // The fault the rules ran into while the replay led them ("frame 12 (0 s in): the game fails
+  // here (invalid vector subscript)"), which ended it; empty while there is none. The mismatch
+  // says the same.
+  const std::string& Fault() const { return fault_; }
   std::int64_t FinalScore() const { return finalScore_; }
   std::uint64_t FinalDigest() const { return finalDigest_; }
 
@@ -56,6 +60,10 @@ class ReplayPlayback final : public FrameObserver, public RulesSource {
   std::int64_t ShowNotBeforeNs() override { return showNotBeforeNs_; }
   void TakeKeys(KeySnapshot& keys) override;
   std::int64_t TakeReading(std::int64_t nowNs) override;
+  // Ends the replay with the fault in words (on standard error, and in the window where the
+  // player sees it) and brings the title back; false when the replay has not begun or has
+  // finished (the player's own game).
+  bool StepsFailed(const std::exception& fault) override;
 
  private:
   void Check(std::size_t last);
@@ -71,12 +79,13 @@ class ReplayPlayback final : public FrameObserver, public RulesSource {
   bool begun_ = false;
   bool finished_ = false;
   std::int64_t highScore_ = 0;
-  std::size_t frameReading_ = 0;  // the first clock reading of the current frame
-  std::int64_t shownFromNs_ = 0;  // when the first frame was ready to be shown, by NowNs
-  std::int64_t showNotBeforeNs_ = 0;  // when the current frame may be shown, by NowNs
+  std::size_t frameReading_ = 0;        // the first clock reading of the current frame
+  std::int64_t shownFromNs_ = 0;        // when the first frame was ready to be shown, by NowNs
+  std::int64_t showNotBeforeNs_ = 0;    // when the current frame may be shown, by NowNs
   platform::RandomState playerRandom_;  // the generator as the replay found it
   std::string playerDailyDate_;         // the date of today's game as the replay found it
   std::string mismatch_;
+  std::string fault_;
   std::int64_t finalScore_ = 0;
   std::uint64_t finalDigest_ = 0;
 };

@@ -9,9 +9,8 @@
 #include "app/daily_game.h"
 #include "app/version.h"
 #include "platform/key_codes.h"
-#include "platform/local_time.h"
 #include "platform/kit_message.h"
-#include "platform/log_file.h"
+#include "platform/local_time.h"
 #include "platform/utf8_path.h"
 #include "play/game_state.h"
 
@@ -32,41 +31,22 @@ std::int64_t SecondsNow() {
   return static_cast<std::int64_t>(std::time(nullptr));
 }
 
-// Whether a file can be made in `folder`: one is written and removed again.
-bool FolderTakesFiles(const std::filesystem::path& folder, std::string* error) {
-  std::error_code code;
-  std::filesystem::create_directories(folder, code);
-  if (!std::filesystem::is_directory(folder, code)) {
-    *error = "it is not a folder and cannot be made one";
-    return false;
-  }
-  // Opened as the replays will be: a name someone else prepared there is refused.
-  const std::filesystem::path probe = folder / ".puchimeran-write-check";
-  std::string refusal;
-  std::unique_ptr<std::streambuf> out = platform::OpenSystemLogFile(probe, &refusal);
-  if (out == nullptr || out->sputn("ok", 2) != 2) {
-    *error = refusal.empty() ? "no file can be written there" : refusal;
-    return false;
-  }
-  out.reset();
-  std::filesystem::remove(probe, code);
-  return true;
-}
-
 }  // namespace
 
 std::string ReplayFileName(std::int64_t secondsSince1970, std::int64_t score) {
   const std::tm local = platform::LocalTime(static_cast<std::time_t>(secondsSince1970));
   char text[80];
   std::snprintf(text, sizeof text, "%04d-%02d-%02d_%02d-%02d-%02d_%lld.replay",
-                local.tm_year + 1900, local.tm_mon + 1, local.tm_mday, local.tm_hour,
-                local.tm_min, local.tm_sec, static_cast<long long>(score));
+                local.tm_year + 1900, local.tm_mon + 1, local.tm_mday, local.tm_hour, local.tm_min,
+                local.tm_sec, static_cast<long long>(score));
   return text;
 }
 
 ReplayRecorder::ReplayRecorder(std::filesystem::path folder) : folder_(std::move(folder)) {
+  // Opened once: the games of this run go to this folder, whatever its name leads to later.
   std::string error;
-  enabled_ = FolderTakesFiles(folder_, &error);
+  kept_ = platform::KeepFolder(folder_, &error);
+  enabled_ = kept_ != nullptr;
   if (!enabled_) {
     platform::KitMessage("games are not recorded: the folder %s cannot take replays (%s)",
                          platform::Utf8FromPath(folder_).c_str(), error.c_str());
@@ -140,14 +120,14 @@ void ReplayRecorder::Finish() {
     ++gamesKept_;
     return;
   }
-  const std::string name = ReplayFileName(replay_.recordedAt, g_score);
-  std::filesystem::path file = folder_ / name;
-  std::error_code code;
-  for (int n = 2; std::filesystem::exists(file, code); ++n) {
-    file = folder_ / (name.substr(0, name.size() - 7) + "-" + std::to_string(n) + ".replay");
+  const std::string first = ReplayFileName(replay_.recordedAt, g_score);
+  std::string name = first;
+  for (int n = 2; kept_->Has(name); ++n) {
+    name = first.substr(0, first.size() - 7) + "-" + std::to_string(n) + ".replay";
   }
+  const std::filesystem::path file = folder_ / platform::PathFromUtf8(name);
   std::string error;
-  if (!SaveReplayFile(file, replay_, &error)) {
+  if (!SaveReplayFile(*kept_, name, file, replay_, &error)) {
     // Said once: the recorder stops and the game plays on.
     platform::KitMessage("games are no longer recorded: %s", error.c_str());
     enabled_ = false;

@@ -9,10 +9,12 @@
 #include <array>
 #include <cstdint>
 #include <filesystem>
+#include <memory>
 #include <string>
 
 #include "app/frame_loop.h"
 #include "app/replay/replay_file.h"
+#include "platform/kept_folder.h"
 #include "play/rules_input.h"
 
 namespace replay {
@@ -51,7 +53,8 @@ class ReplayRecorder final : public FrameObserver, public RulesListener {
   void Reserve();
   void Finish();
 
-  std::filesystem::path folder_;
+  std::filesystem::path folder_;  // as given, for the messages and LastFile
+  std::unique_ptr<platform::KeptFolder> kept_;
   bool inMemory_ = false;
   bool enabled_ = false;
   bool recording_ = false;

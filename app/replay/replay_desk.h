@@ -55,6 +55,9 @@ class ReplayDesk final : public FrameObserver {
   void FrameStarting() override { shell_.FrameStarting(); }
   RulesSource* Source() override { return shell_.Source(); }
   void StepsDone() override { shell_.StepsDone(); }
+  // A fault while a replay is shown ends it (as shown, with the fault as its disagreement); in
+  // the player's own game it is not caught.
+  bool StepsFailed(const std::exception& fault) override { return shell_.StepsFailed(fault); }
   std::int64_t ShowNotBeforeNs() override { return shell_.ShowNotBeforeNs(); }
 
  private:

@@ -7,9 +7,9 @@
 #include <system_error>
 
 #include "app/daily_date.h"
-#include "platform/log_file.h"
-#include "platform/utf8_path.h"
 #include "app/replay/bytes.h"
+#include "platform/kept_folder.h"
+#include "platform/utf8_path.h"
 
 namespace replay {
 
@@ -180,8 +180,7 @@ std::vector<std::uint8_t> EncodeReplay(const ReplayData& replay) {
 }
 
 bool DecodeReplay(std::span<const std::uint8_t> bytes, ReplayData* replay, std::string* error) {
-  if (bytes.size() < sizeof kMagic + 2 ||
-      std::memcmp(bytes.data(), kMagic, sizeof kMagic) != 0) {
+  if (bytes.size() < sizeof kMagic + 2 || std::memcmp(bytes.data(), kMagic, sizeof kMagic) != 0) {
     *error = "it is not a replay file";
     return false;
   }
@@ -235,29 +234,23 @@ bool LoadReplayFile(const std::filesystem::path& file, ReplayData* replay, std::
 
 bool SaveReplayFile(const std::filesystem::path& file, const ReplayData& replay,
                     std::string* error) {
-  const std::vector<std::uint8_t> bytes = EncodeReplay(replay);
-  std::filesystem::path part = file;
-  part += ".part";
-  {
-    // Opened as the logs are: a name someone else prepared in the folder (a symbolic link to
-    // the player's files, a pipe, another user's file) is refused, not emptied.
-    std::string refusal;
-    const std::unique_ptr<std::streambuf> out = platform::OpenSystemLogFile(part, &refusal);
-    const auto size = static_cast<std::streamsize>(bytes.size());
-    if (out == nullptr || out->sputn(reinterpret_cast<const char*>(bytes.data()), size) != size) {
-      if (out != nullptr) {
-        std::error_code ignored;
-        std::filesystem::remove(part, ignored);
-      }
-      *error = Describe(file) + " cannot be written" + (refusal.empty() ? "" : " (" + refusal + ")");
-      return false;
-    }
+  std::filesystem::path folder = file.parent_path();
+  if (folder.empty()) folder = ".";
+  std::string why;
+  const std::unique_ptr<platform::KeptFolder> kept = platform::KeepFolder(folder, &why);
+  if (kept == nullptr) {
+    *error = Describe(file) + " cannot be written (" + why + ")";
+    return false;
   }
-  std::error_code code;
-  std::filesystem::rename(part, file, code);
-  if (code) {
-    std::filesystem::remove(part, code);
-    *error = Describe(file) + " cannot be written";
+  return SaveReplayFile(*kept, platform::Utf8FromPath(file.filename()), file, replay, error);
+}
+
+bool SaveReplayFile(platform::KeptFolder& folder, const std::string& name,
+                    const std::filesystem::path& file, const ReplayData& replay,
+                    std::string* error) {
+  std::string why;
+  if (!folder.Write(name, EncodeReplay(replay), &why)) {
+    *error = Describe(file) + " cannot be written (" + why + ")";
     return false;
   }
   return true;

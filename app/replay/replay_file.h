@@ -24,9 +24,10 @@
 #include <string>
 #include <vector>
 
+#include "app/replay/world_state.h"
+#include "platform/kept_folder.h"
 #include "platform/key_codes.h"
 #include "platform/kit_types.h"
-#include "app/replay/world_state.h"
 
 namespace replay {
 
@@ -73,9 +74,14 @@ bool DecodeReplay(std::span<const std::uint8_t> bytes, ReplayData* replay, std::
 
 // Reads and decodes a file; false with the reason (naming the file) when it cannot.
 bool LoadReplayFile(const std::filesystem::path& file, ReplayData* replay, std::string* error);
-// Writes the file whole or not at all: the bytes go to a temporary name in the same folder that
-// is then renamed. False with the reason when the folder cannot take it.
+// Writes the file whole or not at all: the bytes go to a temporary name in the same folder,
+// reach the disk, and are then renamed. False with the reason when the folder cannot take it.
 bool SaveReplayFile(const std::filesystem::path& file, const ReplayData& replay,
+                    std::string* error);
+// The same into a folder kept open (the recorder's), as `name`; `file` is how it is named in the
+// reason.
+bool SaveReplayFile(platform::KeptFolder& folder, const std::string& name,
+                    const std::filesystem::path& file, const ReplayData& replay,
                     std::string* error);
 
 }  // namespace replay

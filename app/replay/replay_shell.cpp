@@ -53,6 +53,13 @@ void ReplayShell::BeginPending() {
   if (recorder_ != nullptr) recorder_->KeepStampOf(nullptr);
 }
 
+bool ReplayShell::StepsFailed(const std::exception& fault) {
+  if (playback_ == nullptr || !playback_->StepsFailed(fault)) return false;
+  // The game the fault cut off is no finished game, whoever the recorder heard.
+  if (recorder_ != nullptr) recorder_->HearingStops();
+  return true;
+}
+
 void ReplayShell::StepsDone() {
   showNotBeforeNs_ = 0;
   if (recorder_ != nullptr) recorder_->StepsDone();

@@ -57,6 +57,10 @@ class ReplayShell final : public FrameObserver {
   // The recorder's end of the frame comes first: its digest is of the game as played, before
   // a replay at its end gives the player's high score and generator back.
   void StepsDone() override;
+  // A fault the rules meet while the replay leads them ends the replay (counted as shown, the
+  // fault its disagreement) and the title comes; the recorder keeps nothing of that game. In
+  // the player's own game the fault is not caught.
+  bool StepsFailed(const std::exception& fault) override;
   std::int64_t ShowNotBeforeNs() override { return showNotBeforeNs_; }
 
  private:

@@ -47,6 +47,7 @@ class ReplayViewer final : public FrameObserver {
   void LoopStarting() override { inner_.LoopStarting(); }
   void FrameStarting() override { inner_.FrameStarting(); }
   RulesSource* Source() override { return inner_.Source(); }
+  bool StepsFailed(const std::exception& fault) override { return inner_.StepsFailed(fault); }
   void StepsDone() override;
   std::int64_t ShowNotBeforeNs() override;
   void RunFrames(ModelHandle playerModel) override;

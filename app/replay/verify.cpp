@@ -14,6 +14,7 @@
 #include "app/replay/replay_file.h"
 #include "platform/kit.h"
 #include "platform/kit_context.h"
+#include "platform/printable_text.h"
 #include "platform/utf8_decode.h"
 #include "platform/utf8_path.h"
 #include "play/game_state.h"
@@ -77,6 +78,10 @@ void Play(ReplayData replay, Outcome& outcome) {
     return;
   }
   while (!playback.Finished()) RunGameFrame(kNoModel, &playback);
+  if (!playback.Fault().empty()) {
+    outcome.problem = "the replay cannot be played: " + playback.Fault();  // still unreadable
+    return;
+  }
   if (!playback.Mismatch().empty()) {
     outcome.status = kDisagrees;
     outcome.problem = "the replay disagrees at " + playback.Mismatch();
@@ -103,7 +108,7 @@ Outcome Verify(const std::filesystem::path& file) {
 
 void WritePlain(const Outcome& outcome, std::ostream& out, std::ostream& err) {
   if (outcome.status != kVerified) {
-    err << "puchimeran: " << outcome.problem << '\n';
+    err << "puchimeran: " << platform::PrintableText(outcome.problem) << '\n';
     return;
   }
   out << "score " << outcome.score << '\n'
@@ -151,7 +156,9 @@ int VerifyReplay(const std::filesystem::path& file, std::ostream& out, std::ostr
                  VerifyReport report) {
   const Outcome outcome = Verify(file);
   if (report == VerifyReport::kJson) {
-    if (outcome.status != kVerified) err << "puchimeran: " << outcome.problem << '\n';
+    if (outcome.status != kVerified) {
+      err << "puchimeran: " << platform::PrintableText(outcome.problem) << '\n';
+    }
     WriteJson(file, outcome, out);
   } else {
     WritePlain(outcome, out, err);

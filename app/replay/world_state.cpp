@@ -11,41 +11,19 @@
 #include "platform/kit.h"
 #include "play/game_state.h"
 #include "app/replay/bytes.h"
+#include "app/replay/reachable_state.h"
 
 namespace replay {
 
 namespace {
 
-// Bounds that keep a damaged or hostile snapshot from driving the rules' integer arithmetic past
-// its range: hit points lose damage, countdowns count down, the score grows and shrinks, the
-// clock readings are subtracted. The game itself stays far inside them.
-constexpr std::int32_t kHitPointLimit = 1'000'000'000;
-constexpr std::int32_t kCountdownLimit = 1'000'000'000;
-constexpr std::int64_t kScoreLimit = std::int64_t{1} << 60;
+// What a snapshot's records must be for each pool to be one play can leave behind
+// (app/replay/reachable_state.h).
+using BodyCheck = bool (*)(const BodyRecord&);
+using ShotCheck = bool (*)(const ShotRecord&);
 
 bool Within(std::int64_t value, std::int64_t low, std::int64_t high) {
   return low <= value && value <= high;
-}
-
-bool CountdownFits(std::int32_t countdown) {
-  return Within(countdown, -kCountdownLimit, kCountdownLimit);
-}
-
-// An armed block hands over what its kind says; a kind that names no armament handed over would
-// index past the armament lists.
-bool KindFits(std::int32_t kind) {
-  return kind == -1 || kind == kClearAllKind || FactsOfKind(kind) != nullptr;
-}
-
-bool IndexFits(std::int32_t index, const ArmamentList& list) {
-  return index >= 0 && static_cast<std::size_t>(index) < list.size();
-}
-
-bool RecordFits(const BodyRecord& r) {
-  return Within(r.hitPoints, -kHitPointLimit, kHitPointLimit) && KindFits(r.kind);
-}
-bool RecordFits(const ShotRecord&) {
-  return true;
 }
 
 // The members of a pool's record that a snapshot holds, whichever pool it is.
@@ -97,7 +75,7 @@ bool VisitArmaments(Op& op, const ArmamentList& list, const char* name) {
     std::vector<ShotRecord> none;
     std::vector<ShotRecord>* shots = armament->ShotPool();
     if (!op.Countdown(armament->fireCountdown, name) ||
-        !op.Pool(shots != nullptr ? *shots : none, name)) {
+        !op.Pool(shots != nullptr ? *shots : none, name, ShotCheck{ShotReachable})) {
       return false;
     }
   }
@@ -111,12 +89,12 @@ bool VisitPart(Op& op, Part part) {
       return op.Game();
     case Part::kBlocks:
       return op.Countdown(g_blocks->spawnCountdown, "block spawn") &&
-             op.Pool(g_blocks->records, "block");
+             op.Pool(g_blocks->records, "block", BodyCheck{BlockReachable});
     case Part::kDebris:
-      return op.Pool(g_debris->records, "debris");
+      return op.Pool(g_debris->records, "debris", BodyCheck{DebrisReachable});
     case Part::kArmedBlocks:
       return op.Countdown(g_armedBlocks->spawnCountdown, "armed block spawn") &&
-             op.Pool(g_armedBlocks->records, "armed block");
+             op.Pool(g_armedBlocks->records, "armed block", BodyCheck{ArmedBlockReachable});
     case Part::kMainArmaments:
       return VisitArmaments(op, g_mainArmaments, "main armament");
     case Part::kSubArmaments:
@@ -147,8 +125,8 @@ class WorldWriter {
     out_.U32(static_cast<std::uint32_t>(count));
     return true;
   }
-  template <class Record>
-  bool Pool(const std::vector<Record>& records, const char*) {
+  template <class Record, class Check>
+  bool Pool(const std::vector<Record>& records, const char*, Check) {
     out_.U32(static_cast<std::uint32_t>(records.size()));
     if constexpr (!std::is_same_v<Out, ByteWriter>) {
       for (const Record& record : records) VisitRecord(record, FieldWriter<Out>{out_});
@@ -191,15 +169,12 @@ class WorldReader {
   bool Game() {
     GameState read = g_game;  // the high score, which a snapshot leaves out, stays as it is
     VisitGameState(read, FieldReader{in_});
-    // The armament indexes pick list members: one outside its list would end the game with an
-    // exception at the first frame.
-    if (in_.Failed() || !IndexFits(read.mainArmament, g_mainArmaments) ||
-        !IndexFits(read.mainArmamentStock, g_mainArmaments) ||
-        !IndexFits(read.subArmament, g_subArmaments) ||
-        !IndexFits(read.subArmamentStock, g_subArmaments) ||
-        !Within(read.gameStartNs, 0, kLatestReplayReading) ||
-        !Within(read.score, -kScoreLimit, kScoreLimit) || !Within(read.clearAllTaken, 0, 1)) {
-      return Refuse("the game state is damaged");
+    if (in_.Failed()) return Refuse("the game state is damaged");
+    // The armament indexes pick list members, an armed block's kind too: one that play cannot
+    // reach could end the game with an exception at the first frame.
+    std::string why;
+    if (!Within(read.gameStartNs, 0, kLatestReplayReading) || !GameStateReachable(read, &why)) {
+      return Refuse("the game state is damaged" + (why.empty() ? "" : ": " + why));
     }
     if (apply_) g_game = read;
     return true;
@@ -207,7 +182,7 @@ class WorldReader {
   // A spawn or fire countdown, put in place only when some game reaches it.
   bool Countdown(std::int32_t& countdown, const char* name) {
     const std::int32_t value = in_.I32();
-    if (!CountdownFits(value)) {
+    if (!Within(value, 0, kLongestPeriod)) {
       return Refuse(std::string("the ") + name + " countdown holds a value no game reaches");
     }
     if (apply_) countdown = value;
@@ -217,8 +192,8 @@ class WorldReader {
     if (in_.U32() != count) return Refuse(std::string("the ") + name + " list has another size");
     return true;
   }
-  template <class Record>
-  bool Pool(std::vector<Record>& records, const char* name) {
+  template <class Record, class Check>
+  bool Pool(std::vector<Record>& records, const char* name, Check reachable) {
     const std::uint32_t count = in_.U32();
     if (in_.Failed() || count != records.size()) {
       return Refuse(std::string("the ") + name + " pool has another size");
@@ -231,7 +206,7 @@ class WorldReader {
       }
       Record record = records[i];
       VisitRecord(record, FieldReader{in_});
-      if (!RecordFits(record)) {
+      if (!reachable(record)) {
         return Refuse(std::string("the ") + name + " records hold values no game reaches");
       }
       if (!apply_) {
@@ -332,6 +307,13 @@ std::vector<std::uint8_t> SaveWorld() {
   std::vector<std::uint8_t> bytes;
   SaveWorld(bytes);
   return bytes;
+}
+
+bool PeekGameState(std::span<const std::uint8_t> bytes, GameState* state) {
+  ByteReader in(bytes);
+  *state = GameState{};
+  VisitGameState(*state, FieldReader{in});
+  return !in.Failed();
 }
 
 bool RestoreWorld(std::span<const std::uint8_t> bytes, std::string* error) {

@@ -11,6 +11,8 @@
 #include <string>
 #include <vector>
 
+#include "play/game_state.h"
+
 namespace replay {
 
 // The parts of the state, each with its own digest, so a mismatch can say what differs.
@@ -44,6 +46,10 @@ void SaveWorld(std::vector<std::uint8_t>& bytes);
 // free, and the generator. False with the reason when the bytes are not a state of this game's
 // pools; nothing is changed then.
 bool RestoreWorld(std::span<const std::uint8_t> bytes, std::string* error);
+
+// The game-state globals a saved state holds (its first part), the high score left at 0; false
+// when the bytes are too short to hold them. Nothing is checked or changed.
+bool PeekGameState(std::span<const std::uint8_t> bytes, GameState* state);
 
 // The largest clock reading a replay may hold: differences of two readings stay in range.
 inline constexpr std::int64_t kLatestReplayReading = std::int64_t{1} << 62;

@@ -2,12 +2,13 @@
 # program take from platform/linux/ and the libraries they link. Read by the top CMakeLists.txt
 # before it makes the targets; puchimeran_platform_program() finishes the program.
 
-# Text encoding through iconv; the log files and their copy on a terminal; argv as it is; local
-# time; no message box.
+# Text encoding through iconv; the log files and their copy on a terminal; the record folder; argv
+# as it is; local time; no message box.
 set(PUCHIMERAN_KIT_OS_SOURCES
     ${CMAKE_SOURCE_DIR}/platform/linux/text_encoding.cpp
     ${CMAKE_SOURCE_DIR}/platform/linux/log_file.cpp
     ${CMAKE_SOURCE_DIR}/platform/linux/standard_output.cpp
+    ${CMAKE_SOURCE_DIR}/platform/linux/kept_folder.cpp
     ${CMAKE_SOURCE_DIR}/platform/linux/iconv_text.cpp
     ${CMAKE_SOURCE_DIR}/platform/linux/program_arguments.cpp
     ${CMAKE_SOURCE_DIR}/platform/linux/local_time.cpp

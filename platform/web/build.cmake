@@ -29,6 +29,7 @@ set(PUCHIMERAN_KIT_OS_SOURCES
     ${CMAKE_SOURCE_DIR}/platform/web/text_encoding.cpp
     ${CMAKE_SOURCE_DIR}/platform/web/log_file.cpp
     ${CMAKE_SOURCE_DIR}/platform/web/standard_output.cpp
+    ${CMAKE_SOURCE_DIR}/platform/linux/kept_folder.cpp
     ${CMAKE_SOURCE_DIR}/platform/linux/program_arguments.cpp
     ${CMAKE_SOURCE_DIR}/platform/linux/local_time.cpp
     ${CMAKE_SOURCE_DIR}/platform/linux/message_box.cpp

@@ -78,6 +78,7 @@ class PageReplays final : public FrameObserver {
 
   RulesSource* Source() override { return desk_.Source(); }
   std::int64_t ShowNotBeforeNs() override { return desk_.ShowNotBeforeNs(); }
+  bool StepsFailed(const std::exception& fault) override { return desk_.StepsFailed(fault); }
 
   void StepsDone() override {
     desk_.StepsDone();

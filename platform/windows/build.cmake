@@ -7,12 +7,13 @@
 add_link_options(-static -static-libgcc -static-libstdc++ -Wl,--no-insert-timestamp)
 include(${CMAKE_SOURCE_DIR}/platform/windows/delay_load.cmake)
 
-# UTF-16 text; the log files; the wide command line (CommandLineToArgvW); the message box;
+# UTF-16 text; the log files; the record folder; the wide command line (CommandLineToArgvW); the message box;
 # local time.
 set(PUCHIMERAN_KIT_OS_SOURCES
     ${CMAKE_SOURCE_DIR}/platform/windows/text_encoding.cpp
     ${CMAKE_SOURCE_DIR}/platform/windows/log_file.cpp
     ${CMAKE_SOURCE_DIR}/platform/windows/standard_output.cpp
+    ${CMAKE_SOURCE_DIR}/platform/windows/kept_folder.cpp
     ${CMAKE_SOURCE_DIR}/platform/windows/wide_text.cpp
     ${CMAKE_SOURCE_DIR}/platform/windows/program_arguments.cpp
     ${CMAKE_SOURCE_DIR}/platform/windows/message_box.cpp

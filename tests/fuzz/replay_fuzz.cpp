@@ -68,6 +68,9 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     replay::ReplayPlayback playback(std::move(replay), replay::OnMismatch::kStop);
     if (playback.Begin(&error)) {
       while (!playback.Finished()) RunGameFrame(kNoModel, &playback);
+      // A fault is caught while a replay plays, so the game survives it; but the reader must
+      // have refused the state that led there.
+      if (!playback.Fault().empty()) __builtin_trap();
     } else if (error.empty()) {
       __builtin_trap();
     }

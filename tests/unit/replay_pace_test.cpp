@@ -178,20 +178,26 @@ std::string Verified(const fs::path& file, int* status, replay::VerifyReport rep
   return out.str() + err.str();
 }
 
-TEST(ReplayPace, ForgedGamesVerifyAndReadAsNotPaced) {
+TEST(ReplayPace, ForgedGamesVerifyAndReadAsNotPacedOrAreRefused) {
   struct Case {
     const char* what;
     std::function<std::int64_t(std::int64_t reading, std::int64_t sinceStartNs)> clock;
-    const char* reason;
+    int status;          // a clock no game reads (one that steps back) is refused outright
+    const char* reason;  // in the "paced no:" line, or in the refusal
   };
   const Case cases[] = {
-      {"8 ms a frame", [](std::int64_t r, std::int64_t) { return r * 8 * kMs; },
-       "comes 16.000 ms after frame"},
-      {"6,000 frames", [](std::int64_t r, std::int64_t) { return r * 15 * kMs; },
+      {"8 ms a frame for 600 readings, then 17 ms",
+       [](std::int64_t r, std::int64_t) {
+         return r < 600 ? r * 8 * kMs : 600 * 8 * kMs + (r - 600) * 17 * kMs;
+       },
+       replay::kVerified, "comes 16.000 ms after frame"},
+      {"6,000 frames", [](std::int64_t r, std::int64_t) { return r * 15 * kMs; }, replay::kVerified,
        "it has 6000 frames"},
       {"a step backwards",
        [](std::int64_t r, std::int64_t since) { return r == 300 ? since - 30 * kMs : since; },
-       "the clock steps back"},
+       replay::kUnreadable, "its clock goes back"},
+      {"8 ms a frame", [](std::int64_t r, std::int64_t) { return r * 8 * kMs; },
+       replay::kUnreadable, "more frames than a game lasts"},
   };
   TempFolder folder("puchimeran-forged");
   for (const Case& c : cases) {
@@ -199,11 +205,17 @@ TEST(ReplayPace, ForgedGamesVerifyAndReadAsNotPaced) {
     ASSERT_FALSE(file.empty()) << c.what;
     int status = -1;
     const std::string text = Verified(file, &status, replay::VerifyReport::kPlain);
-    EXPECT_EQ(status, replay::kVerified) << c.what << ": " << text;
-    EXPECT_NE(text.find("\ndaily none\npaced no: "), std::string::npos) << c.what << ": " << text;
+    EXPECT_EQ(status, c.status) << c.what << ": " << text;
     EXPECT_NE(text.find(c.reason), std::string::npos) << c.what << ": " << text;
     const std::string json = Verified(file, &status, replay::VerifyReport::kJson);
-    EXPECT_NE(json.find("\"paced\":false,\"paceReason\":\""), std::string::npos) << json;
+    if (c.status == replay::kVerified) {
+      EXPECT_NE(text.find("\ndaily none\npaced no: "), std::string::npos) << c.what << ": " << text;
+      EXPECT_NE(json.find("\"paced\":false,\"paceReason\":\""), std::string::npos) << json;
+    } else {
+      // Read, and refused before it plays: the report still says how it was paced.
+      EXPECT_NE(json.find("\"status\":2,"), std::string::npos) << json;
+      EXPECT_NE(json.find("\"paced\":false"), std::string::npos) << json;
+    }
   }
   // The same game at the frame loop's own pace.
   const fs::path honest = RecordForged(folder.Path() / "honest",

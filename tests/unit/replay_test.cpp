@@ -4,13 +4,13 @@
 
 #include <array>
 #include <cstdint>
+#include <cstdio>
 #include <filesystem>
 #include <fstream>
 #include <functional>
 #include <iterator>
-#include <memory>
 #include <limits>
-#include <cstdio>
+#include <memory>
 #include <random>
 #include <sstream>
 #include <stdexcept>
@@ -18,13 +18,12 @@
 #include <tuple>
 #include <vector>
 
-#include "play/clock.h"
 #include "app/command_line.h"
 #include "app/entry_point.h"
 #include "app/frame_loop.h"
-#include "app/replay/playback.h"
 #include "app/options.h"
 #include "app/replay/bytes.h"
+#include "app/replay/playback.h"
 #include "app/replay/recorder.h"
 #include "app/replay/replay_file.h"
 #include "app/replay/verify.h"
@@ -41,6 +40,7 @@
 #include "platform/kit_context.h"
 #include "platform/random.h"
 #include "platform/utf8_path.h"
+#include "play/clock.h"
 #include "play/game_state.h"
 #include "play/player.h"
 #include "play/rules_input.h"
@@ -57,7 +57,8 @@ TEST(UniformRandom, GivesTheSameDrawsForASeedOnEveryBuild) {
   // Recorded once; a build whose compiler, library or processor draws differently fails here.
   platform::UniformRandom random(20261216);
   std::vector<std::int32_t> draws;
-  for (const std::int32_t n : {6, 255, 20, 2, 255, 6, 2147483647, 1}) draws.push_back(random.Next(n));
+  for (const std::int32_t n : {6, 255, 20, 2, 255, 6, 2147483647, 1})
+    draws.push_back(random.Next(n));
   EXPECT_EQ(draws, (std::vector<std::int32_t>{1, 171, 2, 2, 201, 1, 1606673857, 1}));
 }
 
@@ -111,7 +112,8 @@ replay::ReplayData SmallReplay() {
   data.recordedAt = 1'800'000'000;
   data.startState = {1, 2, 3, 4};
   data.frames = {0x01, 0x00, 0x7F, 0x40};
-  data.readings = {1'000'000'000'000, 1'000'016'666'000, 1'000'033'333'000, 999'000, 1'000'050'000'000};
+  data.readings = {1'000'000'000'000, 1'000'016'666'000, 1'000'033'333'000, 999'000,
+                   1'000'050'000'000};
   data.checkpoints = {{1, {1, 2, 3, 4, 5, 6, 7}}, {3, {8, 9, 10, 11, 12, 13, 14}}};
   data.finalScore = 12345;
   return data;
@@ -163,17 +165,42 @@ TEST(ReplayFile, RefusesWhatIsNotAWholeReplayWithTheReason) {
   };
   const Case cases[] = {
       {"empty", [](auto) { return std::vector<std::uint8_t>{}; }, "not a replay file"},
-      {"foreign", [](auto b) { b[0] = 'M'; return b; }, "not a replay file"},
+      {"foreign",
+       [](auto b) {
+         b[0] = 'M';
+         return b;
+       },
+       "not a replay file"},
       {"a model file",
        [](auto) {
          const std::string text = "Metasequoia Document\r\nFormat Text Ver 1.0\r\n";
          return std::vector<std::uint8_t>(text.begin(), text.end());
        },
        "not a replay file"},
-      {"future format", [](auto b) { b[kFormatAt] = 3; return b; }, "made by a newer version"},
-      {"cut short", [](auto b) { b.resize(b.size() / 2); return b; }, "checksum"},
-      {"only the header", [](auto b) { b.resize(11); return b; }, "cut short"},
-      {"one byte changed", [](auto b) { b[kFirstFrameAt] ^= 0x10; return b; }, "checksum"},
+      {"future format",
+       [](auto b) {
+         b[kFormatAt] = 3;
+         return b;
+       },
+       "made by a newer version"},
+      {"cut short",
+       [](auto b) {
+         b.resize(b.size() / 2);
+         return b;
+       },
+       "checksum"},
+      {"only the header",
+       [](auto b) {
+         b.resize(11);
+         return b;
+       },
+       "cut short"},
+      {"one byte changed",
+       [](auto b) {
+         b[kFirstFrameAt] ^= 0x10;
+         return b;
+       },
+       "checksum"},
       {"no frames",
        [](auto b) {
          b[kFrameCountAt] = 0;
@@ -243,8 +270,8 @@ TEST(ReplayFile, KeysPackIntoOneByteAFrame) {
   std::array<std::uint8_t, kKeyCount> keys{};
   keys[kKeyC] = 1;
   keys[kKeyRight] = 1;
-  keys[kKeyZ] = 2;      // not "held": the game reads exactly 1
-  keys[0x39] = 1;  // the space bar, which the game does not read
+  keys[kKeyZ] = 2;  // not "held": the game reads exactly 1
+  keys[0x39] = 1;   // the space bar, which the game does not read
   const std::uint8_t frame = replay::PackKeys(keys);
   EXPECT_EQ(frame, 0x41);
   std::array<std::uint8_t, kKeyCount> back{};
@@ -277,8 +304,10 @@ void ScriptKeys(platform::HeadlessDevice& d, std::int64_t frame) {
 }
 
 // Runs the program on the headless device with the recorder on `folder` for one scripted game
-// (a second game `games` times), then ends it; returns the recorder's last file.
-fs::path RecordScriptedGames(const fs::path& folder, int games = 1) {
+// (a second game `games` times, with `between` run after each game but the last), then ends it;
+// returns the recorder's last file.
+fs::path RecordScriptedGames(
+    const fs::path& folder, int games = 1, const std::function<void()>& between = [] {}) {
   auto& device = platform::InstallHeadlessDevice();
   ClearWorld();
   int played = 0;
@@ -287,6 +316,7 @@ fs::path RecordScriptedGames(const fs::path& folder, int games = 1) {
     const std::int64_t frame = d.pumpCount;  // the frame about to run, from 1
     if (frame > startFrame && !g_playing) {
       if (++played == games) return false;
+      between();
       startFrame = frame + 30;  // a few title frames, then the next game
     }
     ScriptKeys(d, frame - startFrame + 1);
@@ -347,8 +377,7 @@ fs::path ReplayGame::second_;
 TEST_F(ReplayGame, RecordsOneFileAFinishedGameNamedByTimeAndScore) {
   ASSERT_FALSE(first_.empty());
   const replay::ReplayData data = Load(first_);
-  EXPECT_EQ(first_.filename().string(),
-            replay::ReplayFileName(data.recordedAt, data.finalScore));
+  EXPECT_EQ(first_.filename().string(), replay::ReplayFileName(data.recordedAt, data.finalScore));
   EXPECT_GT(data.finalScore, 0);
   EXPECT_EQ(data.frames.front() & 1, 1) << "the first frame holds [C]";
   EXPECT_EQ(data.readings.size(), data.frames.size() + 1) << "the start, then one a frame";
@@ -377,11 +406,12 @@ TEST_F(ReplayGame, NamesTheFirstFrameThatDisagrees) {
     const char* expected;
   };
   const Case cases[] = {
-      {"a digest", [](auto& d) { d.checkpoints[3].digests[1] ^= 1; }, "frame 239 (3 s in): blocks differ"},
+      {"a digest", [](auto& d) { d.checkpoints[3].digests[1] ^= 1; },
+       "frame 239 (3 s in): blocks differ"},
       // Frame 20 steers right from the middle: without [→] the ship fires from elsewhere.
       {"a key", [](auto& d) { d.frames[20] ^= 0x40; }, "frame 59 (0 s in): main armaments"},
-      {"the start's reading",
-       [](auto& d) { d.readings[0] -= 2'000'000'000; }, "frame 59 (0 s in): score and ship"},
+      {"the start's reading", [](auto& d) { d.readings[0] -= 2'000'000'000; },
+       "frame 59 (0 s in): score and ship"},
       {"a reading missing", [](auto& d) { d.readings.pop_back(); }, "more often"},
       {"the generator",
        [](auto& d) {
@@ -520,11 +550,8 @@ TEST(WorldState, SeesEveryMemberOfTheStateAndEveryRecord) {
       return n == 0;
     };
   };
-  // Records of a kind that hands over an armament, so that a changed kind is still one.
-  for (BodyRecord* record : {&g_blocks->records[9], &g_debris->records[15'999],
-                             &g_armedBlocks->records[4]}) {
-    record->kind = 1;
-  }
+  // An armed block of a kind that hands over an armament, so that a changed kind is still one.
+  g_armedBlocks->records[4].kind = 1;
   const Case cases[] = {
       {"the game state", replay::Part::kGame, ChangeMember(g_game)},
       {"a block", replay::Part::kBlocks, ChangeMember(g_blocks->records[9])},
@@ -564,8 +591,14 @@ TEST(WorldState, SeesEveryMemberOfTheStateAndEveryRecord) {
       ASSERT_TRUE(replay::RestoreWorld(before, &error)) << what << ": " << error;
       EXPECT_EQ(replay::DigestWorld(), digestsBefore) << what;
       EXPECT_EQ(replay::SaveWorld(), before) << what;
-      ASSERT_TRUE(replay::RestoreWorld(after, &error)) << what << ": " << error;
-      EXPECT_EQ(replay::DigestWorld(), digestsAfter) << what;
+      // A changed value that play cannot reach (a block with a velocity, lives of 4) is
+      // refused, with the world as it was; one that it can is put in place.
+      if (replay::RestoreWorld(after, &error)) {
+        EXPECT_EQ(replay::DigestWorld(), digestsAfter) << what;
+      } else {
+        EXPECT_FALSE(error.empty()) << what;
+        EXPECT_EQ(replay::DigestWorld(), digestsBefore) << what;
+      }
     }
     EXPECT_GT(values, 0) << c.what;
   }
@@ -773,6 +806,29 @@ TEST(ReplayRecorder, SaysOnceThatAFolderCannotTakeReplaysAndPlaysOn) {
 }
 
 #if !defined(_WIN32)
+// The record folder is the one the game was started with, for the whole run: moved away and
+// replaced by a link between two games, the next game still goes to it, not to the link's
+// target.
+TEST(ReplayRecorder, KeepsTheFolderItStartedWith) {
+  TempFolder folder("puchimeran-record-kept");
+  const fs::path record = folder.Path() / "record";
+  const fs::path moved = folder.Path() / "moved";
+  const fs::path elsewhere = folder.Path() / "elsewhere";
+  fs::create_directories(elsewhere);
+  RecordScriptedGames(record, 2, [&] {
+    fs::rename(record, moved);
+    fs::create_directory_symlink(elsewhere, record);
+  });
+  EXPECT_TRUE(fs::is_empty(elsewhere)) << fs::directory_iterator(elsewhere)->path();
+  ASSERT_TRUE(fs::is_directory(moved));
+  std::vector<fs::path> kept(fs::directory_iterator(moved), {});
+  ASSERT_EQ(kept.size(), 2u) << "both games, and nothing left half-written";
+  for (const fs::path& file : kept) {
+    EXPECT_EQ(file.extension(), ".replay") << file;
+    EXPECT_EQ(Verify(file).status, replay::kVerified) << file;
+  }
+}
+
 TEST(ReplayFile, DoesNotWriteThroughANamePreparedInTheFolder) {
   // Someone who may write into the record folder links the temporary name to the player's file.
   TempFolder folder("puchimeran-planted");
@@ -785,6 +841,27 @@ TEST(ReplayFile, DoesNotWriteThroughANamePreparedInTheFolder) {
   std::ifstream in(victim);
   EXPECT_EQ(std::string(std::istreambuf_iterator<char>(in), {}), "keep me");
   EXPECT_FALSE(fs::exists(folder.Path() / "game.replay"));
+}
+#endif
+
+#if defined(_WIN32)
+// On Windows the record folder kept by the recorder can be neither renamed nor removed while the
+// game runs, so its name cannot be handed to another folder between two games.
+TEST(ReplayRecorder, KeepsTheFolderItStartedWith) {
+  TempFolder folder("puchimeran-record-kept");
+  const fs::path record = folder.Path() / "record";
+  const fs::path moved = folder.Path() / "moved";
+  {
+    replay::ReplayRecorder recorder(record);
+    ASSERT_TRUE(recorder.Enabled());
+    std::error_code code;
+    fs::rename(record, moved, code);
+    EXPECT_TRUE(code) << "renamed while kept";
+    EXPECT_TRUE(fs::is_directory(record));
+  }
+  std::error_code code;
+  fs::rename(record, moved, code);
+  EXPECT_FALSE(code) << "not given back: " << code.message();
 }
 #endif
 
@@ -852,7 +929,7 @@ class ReplayEvents final : public FrameObserver, public RulesListener {
   void StepsDone() override {
     playback_.StepsDone();
     const std::array<std::int32_t, 4> after = {g_mainArmament, g_subArmament, g_mainArmamentStock,
-                                                g_subArmamentStock};
+                                               g_subArmamentStock};
     if (after != before_) ++(swapKeys_ && g_playing ? swaps : pickups);
     if (g_clearAllTaken == 1) ++clearAlls;
     if (g_playing && g_score < scoreBefore_) ++penalties;

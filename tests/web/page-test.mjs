@@ -15,7 +15,9 @@
 //                 zooms, portrait asks for the device to be turned, the manifest and its icons,
 //                 the service worker, and the game again with the network off;
 //   replays      a file that is not a replay dropped on the page and one cut short chosen in
-//                 "Watch a replay": a line naming each and why, the title as before;
+//                 "Watch a replay": a line naming each and why, the title as before; a crafted
+//                 replay (`--craft PROGRAM`, the native craft_replay, writes it) refused with
+//                 the reason while the page draws on;
 //                 tests/data/replays/window.replay dropped (the time to its first frame is
 //                 printed), then chosen again: shown to the end at its recorded pace, reaching
 //                 the score and digest of window.expected (the console says them), then the
@@ -903,7 +905,7 @@ async function waitForScreen(page, test, timeoutMs = 60_000) {
 const showsTitle = (p) => p.count(0, 96, 340, 32, white) >= p.scaled(300);
 const showsGame = (p) => p.count(0, 96, 260, 32, white) >= p.scaled(200) && p.count(260, 96, 100, 32, white) === 0;
 
-async function replaysCase(browser, url, checks, verifier) {
+async function replaysCase(browser, url, checks, verifier, craft) {
   const page = await Page.open(browser, url);
   const work = fs.mkdtempSync(path.join(os.tmpdir(), 'puchimeran-replays-'));
   try {
@@ -933,6 +935,21 @@ async function replaysCase(browser, url, checks, verifier) {
     checks.expect('a chosen replay cut short is named with the reason', /^cut\.replay is not shown: .*cut short/.test(cutLine), cutLine);
     const stillTitle = await page.screenshot();
     checks.expect('the title as before', showsTitle(stillTitle) && !showsGame(stillTitle));
+
+    // A stranger's crafted replay (an armed block at the ship that hands over no armament),
+    // written by craft_replay (`--craft PROGRAM`): refused with the reason, and the page draws on.
+    if (craft) {
+      execFileSync(craft, [work], { encoding: 'utf8' });
+      const framesBefore = await page.evaluate('window.frameTimes.length');
+      await dropFile(page, 'armed-kind-minus-one.replay', fs.readFileSync(path.join(work, 'armed-kind-minus-one.replay')));
+      await page.until(`document.getElementById('replay-line').textContent.includes('armed-kind-minus-one.replay')`);
+      const craftedLine = await line();
+      checks.expect('a crafted replay is named with the reason',
+                    /^armed-kind-minus-one\.replay is not shown: .*no game reaches/.test(craftedLine), craftedLine);
+      await page.until(`window.frameTimes.length > ${framesBefore} + 30`);
+      const afterCrafted = await waitForScreen(page, showsTitle);
+      checks.expect('the page draws on: the title', showsTitle(afterCrafted) && !showsGame(afterCrafted));
+    }
 
     // The window's replay dropped: the time to its first frame.
     const newsBefore = (await replayNews(page)).length;
@@ -1638,6 +1655,9 @@ async function frameTimes(url, viewport) {
 // --- Main ------------------------------------------------------------------------------------
 
 const site = process.argv[2];
+// The program that writes the crafted replays (`--craft PROGRAM`, before --verifier).
+const craftAt = process.argv.indexOf('--craft');
+const craft = craftAt > 0 ? process.argv[craftAt + 1] : '';
 // The desktop's replay verifier, as a command (after --verifier).
 const verifierAt = process.argv.indexOf('--verifier');
 const verifier = verifierAt > 0 ? process.argv.slice(verifierAt + 1) : [];
@@ -1672,7 +1692,7 @@ const cases = [
   ['no WebGL2', (checks) => noWebgl2Case(browser, address(full), checks)],
   ['phone', (checks) => phoneCase(browser, address(phoneSite), checks)],
   ['viewports', (checks) => viewportsCase(browser, address(full), checks)],
-  ['replays', (checks) => replaysCase(browser, address(full), checks, verifier)],
+  ['replays', (checks) => replaysCase(browser, address(full), checks, verifier, craft)],
   ['viewer', (checks) => viewerCase(browser, address(full), checks)],
   ['lost picture', (checks) => lostPictureCase(browser, address(lifeSite), checks)],
   ['hidden page', (checks) => hiddenPageCase(browser, address(lifeSite), checks)],
