@@ -168,7 +168,9 @@ CullShape ShapeForCulling(const Mesh& mesh) {
   return shape;
 }
 
-void HiddenInstances::Begin(int width, int height, const glm::mat4& viewProjection) {
+void HiddenInstances::Begin(int width, int height, const glm::mat4& viewProjection,
+                            const SampleArea& samples) {
+  samples_ = samples;
   width_ = std::max(width, 0);
   height_ = std::max(height, 0);
   columns_ = (width_ + kCell - 1) / kCell;
@@ -249,15 +251,16 @@ bool HiddenInstances::Hidden(const CullShape& shape, const float rows[3][4], boo
   return false;
 }
 
-// Marks the pixels whose centres lie inside the convex outline `corners` (counter-clockwise) by
-// at least kCoverMargin as covered at `farthest`. A pixel row's covered pixels are one run, each
-// edge bounding it on one side. A cell the outline covers whole is covered from then on at the
-// nearer of `farthest` and what covered it before. Partly covered cells gather the pixels of
+// Marks the pixels whose samples all lie inside the convex outline `corners` (counter-clockwise)
+// by at least kCoverMargin as covered at `farthest`. A pixel row's covered pixels are one run,
+// each edge bounding it on one side. A cell the outline covers whole is covered from then on at
+// the nearer of `farthest` and what covered it before. Partly covered cells gather the pixels of
 // every outline until all are covered, at the farthest of those outlines.
 void HiddenInstances::Cover(const glm::vec2* corners, std::size_t count, float farthest) {
   // Each edge bounds a pixel row's run on one side: from the left where its inward normal points
-  // right, from the right where it points left. Pixel x's centre x + 0.5 is inside the edge
-  // (by kCoverMargin) on the inner side of at + slope * (row's centre y), shifted by 0.5.
+  // right, from the right where it points left. Pixel x of the row with centre y is inside the
+  // edge (by kCoverMargin) when its sample farthest out across the edge is: when x lies on the
+  // inner side of at + slope * y.
   struct Bound {
     float at, slope;
   };
@@ -272,14 +275,20 @@ void HiddenInstances::Cover(const glm::vec2* corners, std::size_t count, float f
     const float nx = a.y - b.y, ny = b.x - a.x;
     const float length = std::sqrt(nx * nx + ny * ny);
     const float c = -(nx * a.x + ny * a.y) - kCoverMargin * length;
-    if (nx > 0.0f) {
-      fromLeft[lefts++] = {-c / nx - 0.5f, -ny / nx};
-    } else if (nx < 0.0f) {
-      fromRight[rights++] = {-c / nx - 0.5f, -ny / nx};
+    // The pixel's sample farthest out across this edge, from the pixel's corner.
+    const float ox = nx > 0.0f ? samples_.low.x : samples_.high.x;
+    const float oy = ny > 0.0f ? samples_.low.y : samples_.high.y;
+    if (nx != 0.0f) {
+      const Bound bound{-c / nx - ny / nx * (oy - 0.5f) - ox, -ny / nx};
+      if (nx > 0.0f) {
+        fromLeft[lefts++] = bound;
+      } else {
+        fromRight[rights++] = bound;
+      }
     } else if (ny > 0.0f) {
-      rowLow = std::max(rowLow, -c / ny);
+      rowLow = std::max(rowLow, -c / ny - oy + 0.5f);
     } else if (ny < 0.0f) {
-      rowHigh = std::min(rowHigh, -c / ny);
+      rowHigh = std::min(rowHigh, -c / ny - oy + 0.5f);
     }
     low = std::min(low, a.y);
     high = std::max(high, a.y);
