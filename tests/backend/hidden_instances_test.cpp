@@ -71,8 +71,8 @@ class HiddenTest : public ::testing::Test {
  protected:
   void SetUp() override {
     const glm::mat4 projection = glm::perspective(glm::radians(60.0f), 4.0f / 3.0f, 1.0f, 1000.0f);
-    const glm::mat4 view = glm::lookAt(glm::vec3(0.0f), glm::vec3(0.0f, 0.0f, 1.0f),
-                                       glm::vec3(0.0f, 1.0f, 0.0f));
+    const glm::mat4 view =
+        glm::lookAt(glm::vec3(0.0f), glm::vec3(0.0f, 0.0f, 1.0f), glm::vec3(0.0f, 1.0f, 0.0f));
     culler_.Begin(400, 300, projection * view);
   }
 
@@ -159,13 +159,40 @@ TEST_F(HiddenTest, WallsSideBySideHideTogetherButNotThroughAGap) {
   }
 }
 
+// Multisampled, a pixel counts as covered only once all its samples are, not its centre alone.
+// A wall's edge runs 0.45 pixels past the centres of a column of pixels, the last of a column of
+// cells: single-sampled they are covered and a piece behind them is hidden; with samples up to
+// the pixel's edges they are not, and the piece shows.
+TEST_F(HiddenTest, WithSamplesAcrossThePixelItsCentreAloneDoesNotCover) {
+  struct Case {
+    std::string name;
+    platform::SampleArea samples;
+    bool hidden;
+  };
+  const Case cases[] = {
+      {"one sample, at the centre", {}, true},
+      {"samples out to the pixel's edges", {glm::vec2(0.0f), glm::vec2(1.0f)}, false},
+  };
+  const glm::mat4 projection = glm::perspective(glm::radians(60.0f), 4.0f / 3.0f, 1.0f, 1000.0f);
+  const glm::mat4 view =
+      glm::lookAt(glm::vec3(0.0f), glm::vec3(0.0f, 0.0f, 1.0f), glm::vec3(0.0f, 1.0f, 0.0f));
+  for (const Case& c : cases) {
+    culler_.Begin(400, 300, projection * view, c.samples);
+    // Its edge at x = 263.95 of the picture, the pixels up to 263 (the last column of the
+    // 65th cells) inside by 0.45.
+    ASSERT_FALSE(Hidden(cube_, {0, 0, 10}, 3.9506f)) << c.name;
+    EXPECT_EQ(Hidden(cube_, {-4.596f, 0, 20}, 0.2f), c.hidden) << c.name;
+  }
+}
+
 // On a draw area whose sides are not whole cells, the cells along the right and bottom edges
 // hold fewer pixels: a wall over the whole picture covers them, one over the left half only
 // does not reach them.
 TEST(HiddenInstancesEdges, CellsCutByThePicturesEdgesCountOnlyTheirPixels) {
-  const glm::mat4 projection = glm::perspective(glm::radians(60.0f), 401.0f / 299.0f, 1.0f, 1000.0f);
-  const glm::mat4 view = glm::lookAt(glm::vec3(0.0f), glm::vec3(0.0f, 0.0f, 1.0f),
-                                     glm::vec3(0.0f, 1.0f, 0.0f));
+  const glm::mat4 projection =
+      glm::perspective(glm::radians(60.0f), 401.0f / 299.0f, 1.0f, 1000.0f);
+  const glm::mat4 view =
+      glm::lookAt(glm::vec3(0.0f), glm::vec3(0.0f, 0.0f, 1.0f), glm::vec3(0.0f, 1.0f, 0.0f));
   const CullShape cube = ShapeForCulling(WallCube());
   auto place = [](Vector at, float scale, float rows[3][4]) {
     platform::ModelRows(at, Vector{0, 0, 0}, Vector{scale, scale, scale}, rows);
