@@ -25,9 +25,11 @@
 #include <string>
 #include <vector>
 
+#include "app/game_view.h"
 #include "platform/kit.h"
 #include "platform/kit_context.h"
 #include "platform/random.h"
+#include "platform/sdl_gl/renderer_settings.h"
 #include "platform/sdl_gl/sdl_device.h"
 #include "platform/sdl_gl/sdl_device_probe.h"
 
@@ -47,18 +49,15 @@ int g_frame = 0;
 
 bool StartKit() {
   platform::InstallDevice(platform::CreateSdlDevice());
-  KitSetClearColour(0, 0, 64, 0);
+  game_view::SetClearColour();
   KitSetScreenMode(1920, 1000, 32, 60);
   KitSetWindowClientSize(1920, 1000);
-  KitSetStretchFilter(1, 0);
+  game_view::SetStretchFilter();
   if (KitInit() == -1) return false;
   // The same scene in every run, so that pictures of two builds compare pixel for pixel.
   platform::Kit().device->RestoreRandom(platform::UniformRandom(1).State());
   KitSetDrawTarget(kKitDrawTargetBackBuffer);
-  KitSetCameraDepthRange(1.0f, 1000.0f);
-  KitPlaceCamera(Vector{0.0f, 10.0f, -7.0f}, 0.2f, 0.0f, 0.0f);
-  KitSetAmbientLight(KitColourF(0.3f, 0.3f, 0.3f, 1.0f));
-  KitSetLightDirection(Vector{0.0f, -1.0f, 0.0f});
+  game_view::SetCameraAndLight();
   return true;
 }
 
@@ -152,8 +151,8 @@ void RunFrames(benchmark::State& state, int pieces, bool field) {
 
 // The order the renderer draws each mesh's instances in, as PUCHIMERAN_DRAW_ORDER chose it.
 const char* DrawOrder() {
-  const char* order = std::getenv("PUCHIMERAN_DRAW_ORDER");
-  return order != nullptr && std::string(order) == "list" ? "draw-list order" : "nearest first";
+  return platform::RendererSettingsFromEnvironment().nearestFirst ? "nearest first"
+                                                                  : "draw-list order";
 }
 
 void BM_Scene(benchmark::State& state) {

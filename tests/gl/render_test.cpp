@@ -19,6 +19,7 @@
 #include "platform/kit_context.h"
 #include "platform/sdl_gl/sdl_device.h"
 #include "platform/sdl_gl/sdl_device_probe.h"
+#include "app/game_view.h"
 #include "tests/support/allocation_counter.h"
 
 namespace {
@@ -40,27 +41,25 @@ void StartKit(int width, int height, int windowWidth = 0, int windowHeight = 0) 
   for (int attempt = 0; attempt < 50 && opened != 0; ++attempt) {
     if (attempt > 0) std::this_thread::sleep_for(std::chrono::milliseconds(100));
     platform::InstallDevice(platform::CreateSdlDevice());
-    KitSetClearColour(0, 0, 64, 0);
+    game_view::SetClearColour();
     KitSetScreenMode(width, height, 32, 60);
     KitSetWindowClientSize(windowWidth > 0 ? windowWidth : width,
                            windowHeight > 0 ? windowHeight : height);
-    KitSetStretchFilter(1, 0);
+    game_view::SetStretchFilter();
     opened = KitInit();
   }
   ASSERT_EQ(opened, 0) << "no OpenGL window (is DISPLAY set?)";
   KitSetDrawTarget(kKitDrawTargetBackBuffer);
-  KitSetCameraDepthRange(1.0f, 1000.0f);
-  KitPlaceCamera(Vector{0.0f, 10.0f, -7.0f}, 0.2f, 0.0f, 0.0f);
-  KitSetAmbientLight(KitColourF(0.3f, 0.3f, 0.3f, 1.0f));
-  KitSetLightDirection(Vector{0.0f, -1.0f, 0.0f});
+  game_view::SetCameraAndLight();
 }
 
 // Where the game's camera shows a world point, worked out from the camera's description alone
 // (position, 0.2 rad tilt, 60 degree vertical field of view, left-handed), not from the
 // renderer's matrices.
 std::array<int, 2> ScreenOf(Vector p, int width = kWidth, int height = kHeight) {
-  const float tilt = 0.2f;
-  const float dx = p.x, dy = p.y - 10.0f, dz = p.z + 7.0f;
+  const float tilt = game_view::kCameraTilt;
+  const Vector& eye = game_view::kCameraPosition;
+  const float dx = p.x - eye.x, dy = p.y - eye.y, dz = p.z - eye.z;
   const float forward = -dy * std::sin(tilt) + dz * std::cos(tilt);
   const float up = dy * std::cos(tilt) + dz * std::sin(tilt);
   const float right = dx;
@@ -74,7 +73,9 @@ std::array<int, 2> ScreenOf(Vector p, int width = kWidth, int height = kHeight) 
 
 // A point `distance` along the camera's view direction: the centre of the picture.
 Vector AheadOfCamera(float distance) {
-  return Vector{0.0f, 10.0f - distance * std::sin(0.2f), -7.0f + distance * std::cos(0.2f)};
+  const Vector& eye = game_view::kCameraPosition;
+  return Vector{eye.x, eye.y - distance * std::sin(game_view::kCameraTilt),
+                eye.z + distance * std::cos(game_view::kCameraTilt)};
 }
 
 Rgb PixelAt(int x, int y) {
@@ -95,7 +96,7 @@ void ExpectNear(const Rgb& actual, const Rgb& expected, int tolerance = 4) {
   }
 }
 
-const Rgb kClear{0, 0, 64};
+const Rgb kClear{game_view::kClearColour[0], game_view::kClearColour[1], game_view::kClearColour[2]};
 
 class RenderTest : public ::testing::Test {
  protected:
