@@ -435,7 +435,11 @@ void GlModelRenderer::Draw(const FrameScene& scene, const SceneMatrices& matrice
     Upload(*scene.store);
   }
   // The clear goes to the rasteriser's threads while this one plans the frame.
-  if (flushEvery_ != 0) glFlush();
+  // In a frame large enough to take a while to plan, the clear goes to the rasteriser's threads
+  // first: they clear while this one plans. In smaller ones the hand-over costs more than it
+  // gains.
+  const bool large = scene.drawList->models.size() >= InstancePlan::kLeaveOutFrom;
+  if (flushEvery_ != 0 && large) glFlush();
   if (plan_.Begin(*scene.drawList, matrices.viewProjection, width, height) == 0) return;
   EnsureCapacity(RecordsNeeded());
 
@@ -469,7 +473,10 @@ void GlModelRenderer::Draw(const FrameScene& scene, const SceneMatrices& matrice
       glUnmapBuffer(GL_UNIFORM_BUFFER);
       if (kept != 0) DrawRuns(m, mesh, next, stride, kept);
       next += parts * stride;
-      if (flushEvery_ != 0 && sinceFlush_ >= flushEvery_ / 2) {
+      // Handed over once there is enough to be worth a pass over the picture's tiles; the last
+      // chunk goes with the present.
+      const bool more = first + count < draws || m + 1 < plan_.MeshCount();
+      if (flushEvery_ != 0 && more && sinceFlush_ >= flushEvery_ / 2) {
         glFlush();
         sinceFlush_ = 0;
       }

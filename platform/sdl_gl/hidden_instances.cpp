@@ -232,14 +232,25 @@ bool HiddenInstances::Hidden(const CullShape& shape, const float rows[3][4], boo
   const int x1 = FloorWithin(high.x / kCell, 0, columns_ - 1);
   const int y1 = FloorWithin(high.y / kCell, 0, rows_ - 1);
   const float behind = nearest * (1.0f - kDepthMargin);
+  // The pixels the rectangle reaches, for cells only partly covered.
+  const int px0 = FloorWithin(low.x, 0, width_ - 1), px1 = FloorWithin(high.x, 0, width_ - 1);
+  const int py0 = FloorWithin(low.y, 0, height_ - 1), py1 = FloorWithin(high.y, 0, height_ - 1);
   bool hidden = true;
   for (int y = y0; y <= y1 && hidden; ++y) {
-    const float* row = &covered_[static_cast<std::size_t>(y) * static_cast<std::size_t>(columns_)];
+    const std::size_t rowStart = static_cast<std::size_t>(y) * static_cast<std::size_t>(columns_);
+    const int r0 = std::max(py0 - y * kCell, 0), r1 = std::min(py1 - y * kCell, kCell - 1);
     for (int x = x0; x <= x1; ++x) {
-      if (!(row[x] < behind)) {
-        hidden = false;
-        break;
+      const std::size_t at = rowStart + static_cast<std::size_t>(x);
+      if (covered_[at] < behind) continue;
+      if (partMask_[at] != 0 && partFarthest_[at] < behind) {
+        const int c0 = std::max(px0 - x * kCell, 0), c1 = std::min(px1 - x * kCell, kCell - 1);
+        const std::uint32_t columns = ((1u << (c1 + 1)) - 1u) & ~((1u << c0) - 1u);
+        std::uint32_t reached = 0;
+        for (int r = r0; r <= r1; ++r) reached |= columns << (r * kCell);
+        if ((reached & ~static_cast<std::uint32_t>(partMask_[at])) == 0) continue;
       }
+      hidden = false;
+      break;
     }
   }
   if (hidden) return true;

@@ -15,7 +15,9 @@
 //   coarse grid (4 x 4 pixels): a cell counts once all its pixels are covered, by one outline or
 //   by several together, and then at the farthest depth of those that covered it;
 // - what may be hidden: any instance, by the bounding rectangle of its corners (its bounding
-//   box's, for a mesh that cannot hide), widened by a pixel, at the depth of its nearest corner;
+//   box's, for a mesh that cannot hide), widened by a pixel, at the depth of its nearest corner:
+//   hidden where every cell the rectangle reaches is covered nearer, whole or at least in the
+//   pixels it reaches;
 // - depths compare as distances along the view (clip w), with a margin far wider than a depth
 //   buffer step.
 #pragma once

@@ -159,6 +159,26 @@ TEST_F(HiddenTest, WallsSideBySideHideTogetherButNotThroughAGap) {
   }
 }
 
+// Cells an outline covers only in part still hide what lies behind the pixels it covers there:
+// a wall's edge runs through a column of cells, and a piece right behind it whose rectangle
+// ends within the covered pixels of those cells is hidden; one reaching past the edge is not.
+TEST_F(HiddenTest, PartlyCoveredCellsHideWhatIsBehindTheirCoveredPixels) {
+  // The wall's edge at x = 267.4 of the picture: the cells of pixels 264 to 267 covered up to
+  // pixel 266.
+  ASSERT_FALSE(Hidden(cube_, {0, 0, 10}, 4.12f));
+  struct Case {
+    std::string name;
+    float x;
+    bool hidden;
+  };
+  const Case cases[] = {
+      {"in the wall's whole cells", -4.5f, true},
+      {"reaching pixel 266", -4.9f, true},
+      {"reaching pixel 267", -5.0f, false},
+  };
+  for (const Case& c : cases) EXPECT_EQ(Hidden(cube_, {c.x, 0, 20}, 0.2f), c.hidden) << c.name;
+}
+
 // Multisampled, a pixel counts as covered only once all its samples are, not its centre alone.
 // A wall's edge runs 0.45 pixels past the centres of a column of pixels, the last of a column of
 // cells: single-sampled they are covered and a piece behind them is hidden; with samples up to
@@ -181,7 +201,8 @@ TEST_F(HiddenTest, WithSamplesAcrossThePixelItsCentreAloneDoesNotCover) {
     // Its edge at x = 263.95 of the picture, the pixels up to 263 (the last column of the
     // 65th cells) inside by 0.45.
     ASSERT_FALSE(Hidden(cube_, {0, 0, 10}, 3.9506f)) << c.name;
-    EXPECT_EQ(Hidden(cube_, {-4.596f, 0, 20}, 0.2f), c.hidden) << c.name;
+    // A piece behind it whose rectangle reaches pixel 263.
+    EXPECT_EQ(Hidden(cube_, {-4.687f, 0, 20}, 0.2f), c.hidden) << c.name;
   }
 }
 
