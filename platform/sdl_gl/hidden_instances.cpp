@@ -161,6 +161,10 @@ CullShape ShapeForCulling(const Mesh& mesh) {
       Convex(triangles, corners)) {
     shape.points = std::move(corners);
     shape.solid = true;
+    for (const auto& t : triangles) {
+      shape.triangles.push_back({static_cast<std::uint8_t>(t[0]), static_cast<std::uint8_t>(t[1]),
+                                 static_cast<std::uint8_t>(t[2])});
+    }
     return shape;
   }
   const auto box = BoxCorners(mesh);
@@ -255,6 +259,17 @@ bool HiddenInstances::Hidden(const CullShape& shape, const float rows[3][4], boo
   }
   if (hidden) return true;
   if (mayHide && shape.solid && inDepthRange && count >= 3) {
+    // What is drawn of it is its faces wound clockwise on the picture (the others are culled as
+    // back faces), and each face is nowhere farther than its farthest corner: the corners of
+    // those faces bound its depth, short of its back corners.
+    float drawnFarthest = 0.0f;
+    for (const auto& t : shape.triangles) {
+      const glm::vec2 ab = screen[t[1]] - screen[t[0]], ac = screen[t[2]] - screen[t[0]];
+      if (!(ab.x * ac.y - ab.y * ac.x > 0.0f)) {  // clockwise, or seen edge-on
+        drawnFarthest = std::max({drawnFarthest, clip[t[0]].w, clip[t[1]].w, clip[t[2]].w});
+      }
+    }
+    if (drawnFarthest > 0.0f) farthest = std::min(farthest, drawnFarthest);
     std::array<glm::vec2, 2 * kMostCorners> hull;
     const std::size_t corners = ConvexHull(screen, count, hull);
     if (corners >= 3) Cover(hull.data(), corners, farthest);

@@ -8,10 +8,10 @@
 // is already covered by something nearer than its nearest point; everything it reckons with
 // errs on the side of drawing:
 // - what may hide others: instances of a closed, convex mesh wound one way throughout (the
-//   blocks and the debris). Its front faces cover exactly the outline of its corners, and
-//   nowhere is its surface farther than its farthest corner. The pixels whose samples all lie
-//   inside that outline (the centre, or with multisampling every sample position) count as
-//   covered, at that farthest depth, gathered into the cells of a
+//   blocks and the debris). Its drawn faces (those not culled as back faces) cover exactly the
+//   outline of its corners, and nowhere are they farther than the farthest of their corners. The
+//   pixels whose samples all lie inside that outline (the centre, or with multisampling every
+//   sample position) count as covered, at that farthest depth, gathered into the cells of a
 //   coarse grid (4 x 4 pixels): a cell counts once all its pixels are covered, by one outline or
 //   by several together, and then at the farthest depth of those that covered it;
 // - what may be hidden: any instance, by the bounding rectangle of its corners (its bounding
@@ -22,6 +22,7 @@
 //   buffer step.
 #pragma once
 
+#include <array>
 #include <cstddef>
 #include <cstdint>
 #include <vector>
@@ -39,6 +40,8 @@ struct CullShape {
   // Closed (every edge shared by two faces, once each way round), convex and without
   // degenerate faces: its drawn faces cover everything inside the outline of `points`.
   bool solid = false;
+  // A solid mesh's triangles as numbers of `points`, wound as drawn.
+  std::vector<std::array<std::uint8_t, 3>> triangles;
 };
 
 // Where in a pixel (0 to 1 across, 0 to 1 down the picture's rows as OpenGL counts them, from

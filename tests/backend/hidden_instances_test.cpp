@@ -159,6 +159,40 @@ TEST_F(HiddenTest, WallsSideBySideHideTogetherButNotThroughAGap) {
   }
 }
 
+// Through the game's camera, which draws the faces wound clockwise on the picture and culls the
+// rest: a wall seen face on is drawn as its front face alone, so it hides what lies behind that
+// face, even within the wall's own depth; what reaches in front of the face is not hidden. Seen
+// through a mirrored camera (as the other tests look), the faces drawn are the wall's far ones.
+TEST(HiddenInstancesDepth, AWallHidesFromTheDepthOfTheFacesDrawn) {
+  platform::CameraState camera;  // at the origin, looking along +z
+  const platform::SceneMatrices game = platform::MatricesFor(camera, 400, 300);
+  const glm::mat4 mirrored =
+      glm::perspective(glm::radians(60.0f), 4.0f / 3.0f, 1.0f, 1000.0f) *
+      glm::lookAt(glm::vec3(0.0f), glm::vec3(0.0f, 0.0f, 1.0f), glm::vec3(0.0f, 1.0f, 0.0f));
+  const CullShape cube = ShapeForCulling(WallCube());
+  struct Case {
+    std::string name;
+    glm::mat4 viewProjection;
+    float pieceZ;  // a unit piece's centre; the wall's faces lie at z = 8 and 12
+    bool hidden;
+  };
+  const Case cases[] = {
+      {"just behind the front face", game.viewProjection, 8.6f, true},
+      {"reaching in front of it", game.viewProjection, 8.4f, false},
+      {"mirrored, behind the far face", mirrored, 12.6f, true},
+      {"mirrored, within the wall", mirrored, 10.0f, false},
+  };
+  for (const Case& c : cases) {
+    HiddenInstances culler;
+    culler.Begin(400, 300, c.viewProjection);
+    float rows[3][4];
+    platform::ModelRows({0, 0, 10}, {0, 0, 0}, {4, 4, 4}, rows);
+    ASSERT_FALSE(culler.Hidden(cube, rows, true)) << c.name;
+    platform::ModelRows({0, 0, c.pieceZ}, {0, 0, 0}, {1, 1, 1}, rows);
+    EXPECT_EQ(culler.Hidden(cube, rows, true), c.hidden) << c.name;
+  }
+}
+
 // Cells an outline covers only in part still hide what lies behind the pixels it covers there:
 // a wall's edge runs through a column of cells, and a piece right behind it whose rectangle
 // ends within the covered pixels of those cells is hidden; one reaching past the edge is not.
