@@ -11,10 +11,7 @@
 #include <algorithm>
 #include <cmath>
 #include <cstddef>
-#include <cstdlib>
-#include <cstring>
 #include <map>
-#include <string_view>
 
 #if defined(__GLIBC__)
 #include <malloc.h>

@@ -159,7 +159,8 @@ TEST_F(PlanTest, HiddenDrawsAreLeftOutInFramesLargeEnough) {
     const std::vector<std::uint32_t> whole = Kept(0);
     EXPECT_EQ(whole.size(), c.kept) << c.name;
     EXPECT_EQ(plan_.LeftOut(), list_.models.size() - c.kept) << c.name;
-    if (!whole.empty()) EXPECT_EQ(whole.front(), 0u) << c.name << ": the wall first";
+    ASSERT_FALSE(whole.empty()) << c.name;
+    EXPECT_EQ(whole.front(), 0u) << c.name << ": the wall first";
     Begin(true, c.leaveOut);
     EXPECT_EQ(Kept(0, 300), whole) << c.name << ", in chunks";
   }
