@@ -364,7 +364,7 @@ std::size_t GlModelRenderer::RecordsNeeded() const {
 // the drawing handed over before it.
 InstanceRecord* GlModelRenderer::MapRecords(std::size_t first, std::size_t count) {
   const GLbitfield flags =
-      GL_MAP_WRITE_BIT | (mappedThisFrame_ ? GL_MAP_INVALIDATE_RANGE_BIT | GL_MAP_UNSYNCHRONIZED_BIT
+      GL_MAP_WRITE_BIT | (mappedThisFrame_ ? GL_MAP_INVALIDATE_RANGE_BIT | kGlMapUnsynchronized
                                            : GL_MAP_INVALIDATE_BUFFER_BIT);
   mappedThisFrame_ = true;
   return static_cast<InstanceRecord*>(glMapBufferRange(

@@ -59,8 +59,8 @@ SampleArea SampleAreaOfBoundFramebuffer(int samples) {
   SampleArea area{glm::vec2(1.0f), glm::vec2(0.0f)};
   for (int i = 0; i < samples; ++i) {
     GLfloat at[2] = {-1.0f, -1.0f};
-    glGetMultisamplefv(GL_SAMPLE_POSITION, static_cast<GLuint>(i), at);
-    if (!(at[0] >= 0.0f && at[0] <= 1.0f && at[1] >= 0.0f && at[1] <= 1.0f)) {
+    if (!GlSamplePosition(static_cast<unsigned>(i), at) ||
+        !(at[0] >= 0.0f && at[0] <= 1.0f && at[1] >= 0.0f && at[1] <= 1.0f)) {
       return SampleArea{glm::vec2(0.0f), glm::vec2(1.0f)};
     }
     area.low = glm::min(area.low, glm::vec2(at[0], at[1]));
