@@ -3,6 +3,7 @@
 #include <memory>
 
 #include "app/frame_loop.h"
+#include "app/game_view.h"
 #include "app/log.h"
 #include "app/messages.h"
 #include "armament/armament_lists.h"
@@ -59,7 +60,7 @@ int RunProgram(FrameObserver* observer) {
   KitSetThreadSafeDevice(1);
   KitSetPresentVsync(1);
   KitAllowSecondInstance(1);
-  KitSetClearColour(0, 0, 64, 0);
+  game_view::SetClearColour();
   KitSetWindowTitle(kWindowTitle);
   KitSetWindowed(1);
   KitSetWindowFrameStyle(kKitWindowStyleCaptionedMaximisable);
@@ -72,7 +73,7 @@ int RunProgram(FrameObserver* observer) {
   KitSetScreenMode(width, height, 32, 60);
   KitSetUserResizable(1, 1);
   KitSetWindowClientSize(width, height);
-  KitSetStretchFilter(1, 0);
+  game_view::SetStretchFilter();
   LogInfo(kMessageResizable);
 
   KitSetImageNegateFlag(0);
@@ -86,10 +87,7 @@ int RunProgram(FrameObserver* observer) {
   KitEnableInputMethod(1);
   KitSetDrawTarget(kKitDrawTargetBackBuffer);
   KitSetRunWhenInactive(1);
-  KitSetCameraDepthRange(1.0f, 1000.0f);
-  KitPlaceCamera(Vector{0.0f, 10.0f, -7.0f}, 0.2f, 0.0f, 0.0f);
-  KitSetAmbientLight(KitColourF(0.3f, 0.3f, 0.3f, 1.0f));
-  KitSetLightDirection(Vector{0.0f, -1.0f, 0.0f});
+  game_view::SetCameraAndLight();
   LogInfo(kMessageKitReady);
 
   const ModelHandle playerModel = BuildWorld();

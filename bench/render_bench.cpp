@@ -10,6 +10,12 @@
 // is the one before it), presents, and reads one pixel back so the software rasteriser has
 // finished.
 //
+// The clear-all scene is the game's heaviest frames: a clear-all taken with a full field bursts
+// all 55 blocks in flight at once, from z = 100 down to the camera's own z, into 6,875 fresh
+// pieces that have not turned yet; BM_ClearAll shows them 1, 10 and 30 updates after the burst,
+// moved and spun as the game moves them (the near ones fill much of the picture, and little of
+// them is hidden).
+//
 // BM_Scene times both scenes at 1,000, 7,000 and 16,000 pieces; BM_Frame times the burst scene
 // alone from no pieces up to 16,000. Each mesh's instances go nearest first, as in the game; run
 // it again with PUCHIMERAN_DRAW_ORDER=list to compare the draw list's order (the label says
@@ -25,9 +31,11 @@
 #include <string>
 #include <vector>
 
+#include "app/game_view.h"
 #include "platform/kit.h"
 #include "platform/kit_context.h"
 #include "platform/random.h"
+#include "platform/sdl_gl/renderer_settings.h"
 #include "platform/sdl_gl/sdl_device.h"
 #include "platform/sdl_gl/sdl_device_probe.h"
 
@@ -41,24 +49,30 @@ struct Piece {
   Vector rotation;
 };
 
+// A piece of the clear-all at its launch: where, how fast and how fast it spins.
+struct Launched {
+  ModelHandle model;
+  Vector position;
+  Vector velocity;
+  Vector spin;
+};
+
 std::vector<Piece> g_pieces;
+std::vector<Launched> g_clearAll;
 std::vector<Piece> g_fieldBlocks;
 int g_frame = 0;
 
 bool StartKit() {
   platform::InstallDevice(platform::CreateSdlDevice());
-  KitSetClearColour(0, 0, 64, 0);
+  game_view::SetClearColour();
   KitSetScreenMode(1920, 1000, 32, 60);
   KitSetWindowClientSize(1920, 1000);
-  KitSetStretchFilter(1, 0);
+  game_view::SetStretchFilter();
   if (KitInit() == -1) return false;
   // The same scene in every run, so that pictures of two builds compare pixel for pixel.
   platform::Kit().device->RestoreRandom(platform::UniformRandom(1).State());
   KitSetDrawTarget(kKitDrawTargetBackBuffer);
-  KitSetCameraDepthRange(1.0f, 1000.0f);
-  KitPlaceCamera(Vector{0.0f, 10.0f, -7.0f}, 0.2f, 0.0f, 0.0f);
-  KitSetAmbientLight(KitColourF(0.3f, 0.3f, 0.3f, 1.0f));
-  KitSetLightDirection(Vector{0.0f, -1.0f, 0.0f});
+  game_view::SetCameraAndLight();
   return true;
 }
 
@@ -99,6 +113,48 @@ void BuildFieldBlocks(ModelHandle block) {
   }
 }
 
+float Spread(std::int32_t centre, float factor) {
+  return static_cast<float>(KitRandom(255) - centre) / 127.0f * factor;
+}
+
+// 55 blocks two apart in random lanes, each burst into 5 x 5 x 5 pieces 0.4 apart, with the
+// game's launch speeds (up to 0.2 a step, upward more often than not) and spins (up to 0.02).
+void BuildClearAll(ModelHandle block) {
+  for (int b = 0; b < 55; ++b) {
+    const Vector centre{2.0f * static_cast<float>(KitRandom(6) - 3), 5.0f,
+                        100.0f - 2.0f * static_cast<float>(b)};
+    for (int cell = 0; cell < 125; ++cell) {
+      const ModelHandle h = KitDuplicateModel(block);
+      KitSetModelVisible(h, 1);
+      KitSetModelScale(h, Vector{4.0f, 4.0f, 4.0f});
+      const Vector at{centre.x - 1.0f + 0.4f * static_cast<float>(cell / 25),
+                      centre.y - 1.0f + 0.4f * static_cast<float>(cell / 5 % 5),
+                      centre.z - 1.0f + 0.4f * static_cast<float>(cell % 5)};
+      const Vector velocity{Spread(128, 0.2f), Spread(64, 0.2f), Spread(128, 0.2f)};
+      const Vector spin{Spread(128, 0.02f), Spread(128, 0.02f), Spread(128, 0.02f)};
+      g_clearAll.push_back(Launched{h, at, velocity, spin});
+    }
+  }
+}
+
+// The clear-all `updates` debris updates after the burst, falling as the game's pieces fall.
+void DrawClearAll(int updates) {
+  KitClearScreen();
+  const float t = static_cast<float>(updates);
+  const float fallen = 0.005f * t * (t + 1.0f) / 2.0f;
+  for (const Launched& piece : g_clearAll) {
+    const Vector at{piece.position.x + piece.velocity.x * t,
+                    piece.position.y + piece.velocity.y * t - fallen,
+                    piece.position.z + piece.velocity.z * t};
+    KitSetModelPosition(piece.model, at);
+    KitSetModelRotation(piece.model, Vector{piece.spin.x * t, piece.spin.y * t, piece.spin.z * t});
+    KitDrawModel(piece.model);
+  }
+  KitPresent();
+  std::uint8_t pixel[4];
+  platform::ReadDrawArea(*platform::Kit().device, 960, 500, 1, 1, pixel);
+}
+
 void DrawFrame(int pieces, bool field = false) {
   KitClearScreen();
   if (field) {
@@ -120,19 +176,24 @@ void DrawFrame(int pieces, bool field = false) {
   platform::ReadDrawArea(*platform::Kit().device, 960, 500, 1, 1, pixel);
 }
 
-// The 16,000-piece frames of both scenes as PPM pictures, to look at or to compare two builds'
-// pictures.
+void SavePicture(const std::string& path) {
+  std::vector<std::uint8_t> rgba(1920u * 1000u * 4u);
+  if (!platform::ReadDrawArea(*platform::Kit().device, 0, 0, 1920, 1000, rgba.data())) return;
+  std::ofstream out(path, std::ios::binary);
+  out << "P6\n1920 1000\n255\n";
+  for (std::size_t i = 0; i < rgba.size(); i += 4) out.write(reinterpret_cast<char*>(&rgba[i]), 3);
+}
+
+// The 16,000-piece frames of both scenes and the clear-all 1 and 10 updates on as PPM pictures,
+// to look at or to compare two builds' pictures.
 void SaveScreenshots(const std::string& folder) {
+  for (const int updates : {1, 10}) {
+    DrawClearAll(updates);
+    SavePicture(folder + "/clear_all_" + std::to_string(updates) + ".ppm");
+  }
   for (const bool field : {false, true}) {
     DrawFrame(kMaxPieces, field);
-    std::vector<std::uint8_t> rgba(1920u * 1000u * 4u);
-    if (!platform::ReadDrawArea(*platform::Kit().device, 0, 0, 1920, 1000, rgba.data())) return;
-    std::ofstream out(folder + (field ? "/field_debris_16000.ppm" : "/debris_16000.ppm"),
-                      std::ios::binary);
-    out << "P6\n1920 1000\n255\n";
-    for (std::size_t i = 0; i < rgba.size(); i += 4) {
-      out.write(reinterpret_cast<char*>(&rgba[i]), 3);
-    }
+    SavePicture(folder + (field ? "/field_debris_16000.ppm" : "/debris_16000.ppm"));
   }
 }
 
@@ -152,8 +213,8 @@ void RunFrames(benchmark::State& state, int pieces, bool field) {
 
 // The order the renderer draws each mesh's instances in, as PUCHIMERAN_DRAW_ORDER chose it.
 const char* DrawOrder() {
-  const char* order = std::getenv("PUCHIMERAN_DRAW_ORDER");
-  return order != nullptr && std::string(order) == "list" ? "draw-list order" : "nearest first";
+  return platform::RendererSettingsFromEnvironment().nearestFirst ? "nearest first"
+                                                                  : "draw-list order";
 }
 
 void BM_Scene(benchmark::State& state) {
@@ -161,6 +222,20 @@ void BM_Scene(benchmark::State& state) {
   const bool field = state.range(1) != 0;
   RunFrames(state, pieces, field);
   state.SetLabel(std::string(field ? "field + debris, " : "debris, ") + DrawOrder());
+}
+
+// Every other frame a step further on, so that no frame is the one before it.
+void BM_ClearAll(benchmark::State& state) {
+  const int updates = static_cast<int>(state.range(0));
+  int frame = 0;
+  DrawClearAll(updates);  // warm-up
+  const std::clock_t start = std::clock();
+  for (auto _ : state) DrawClearAll(updates + (++frame % 2));
+  const double cpuMs = 1000.0 * static_cast<double>(std::clock() - start) / CLOCKS_PER_SEC;
+  state.counters["pieces"] = static_cast<double>(g_clearAll.size());
+  state.counters["cpu_ms"] = cpuMs / static_cast<double>(state.iterations());
+  state.counters["left_out"] =
+      static_cast<double>(platform::LeftOutInstances(*platform::Kit().device));
 }
 
 void BM_Frame(benchmark::State& state) {
@@ -174,6 +249,15 @@ void BM_Frame(benchmark::State& state) {
 BENCHMARK(BM_Scene)
     ->ArgNames({"pieces", "field"})
     ->ArgsProduct({{1000, 7000, 16000}, {0, 1}})
+    ->Unit(benchmark::kMillisecond)
+    ->UseRealTime()
+    ->MinTime(2.0);
+
+BENCHMARK(BM_ClearAll)
+    ->ArgName("updates")
+    ->Arg(1)
+    ->Arg(10)
+    ->Arg(30)
     ->Unit(benchmark::kMillisecond)
     ->UseRealTime()
     ->MinTime(2.0);
@@ -204,6 +288,7 @@ int main(int argc, char** argv) {
   }
   BuildFieldBlocks(block);
   BuildPieces(block);
+  BuildClearAll(block);
   if (const char* folder = std::getenv("PUCHIMERAN_SCREENSHOT_DIR")) SaveScreenshots(folder);
   benchmark::RunSpecifiedBenchmarks();
   KitEnd();

@@ -22,6 +22,13 @@ inline int GlContextVersion() {
 inline void glClearDepth(double depth) {
   glClearDepthf(static_cast<float>(depth));
 }
+
+// WebGL2 maps a buffer by copying what is written into it when it is unmapped, and refuses a
+// mapping that does not wait; nor does it tell where a pixel's samples lie.
+inline constexpr unsigned kGlMapUnsynchronized = 0;
+inline bool GlSamplePosition(unsigned /*index*/, float* /*at*/) {
+  return false;
+}
 #else
 #include <epoxy/gl.h>
 
@@ -35,4 +42,12 @@ inline int GlContextVersion() {
 
 // Put before every shader source.
 #define PUCHIMERAN_GLSL_VERSION "#version 330 core\n"
+
+// A mapping that does not wait for the drawing handed over before it.
+inline constexpr unsigned kGlMapUnsynchronized = GL_MAP_UNSYNCHRONIZED_BIT;
+// Where in a pixel sample `index` of the bound framebuffer lies, 0 to 1 across and up.
+inline bool GlSamplePosition(unsigned index, float* at) {
+  glGetMultisamplefv(GL_SAMPLE_POSITION, index, at);
+  return true;
+}
 #endif

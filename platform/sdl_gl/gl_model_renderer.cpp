@@ -11,10 +11,7 @@
 #include <algorithm>
 #include <cmath>
 #include <cstddef>
-#include <cstdlib>
-#include <cstring>
 #include <map>
-#include <string_view>
 
 #if defined(__GLIBC__)
 #include <malloc.h>
@@ -23,16 +20,6 @@
 namespace platform {
 
 namespace {
-
-// What one drawn instance contributes to one mesh part: 64 bytes, read by the vertex shader from
-// a uniform block by the vertex's copy number (see GpuMesh).
-struct InstanceRecord {
-  float rows[3][4];  // the model transform's top three rows
-  // Material colours as RGBA bytes: diffuse; ambient with the specular power / 2 in its
-  // alpha byte; specular; emissive.
-  std::uint8_t colours[4][4];
-};
-static_assert(sizeof(InstanceRecord) == 64);
 
 // A mesh vertex in one of the mesh's copies, and the copy's number.
 struct CopyVertex {
@@ -47,9 +34,6 @@ static_assert(sizeof(CopyVertex) == 36);
 constexpr std::size_t kMostBlockRecords = 1024;
 // How many vertices a mesh's copies may have together: a cube gets all 1024 copies.
 constexpr std::size_t kCopiedVertices = 16384;
-
-// For a part whose material the mesh does not list: plain grey.
-const MaterialColours kNoMaterial{{0.8f, 0.8f, 0.8f, 1.0f}, {0.6f, 0.6f, 0.6f, 1.0f}, {}, {}, 1.0f};
 
 constexpr GLuint kPosition = 0, kNormal = 1, kUv = 2, kCopy = 3;
 constexpr GLuint kInstanceBlock = 0;  // the uniform block's binding point
@@ -147,28 +131,6 @@ GLuint LinkProgram(bool textured, std::size_t records, std::string* error) {
   return LinkShaderProgram(header.c_str(), kVertexShader, kFragmentShader, "the model", error);
 }
 
-std::uint8_t Byte(float value) {
-  if (!(value > 0.0f)) return 0;
-  if (value >= 1.0f) return 255;
-  return static_cast<std::uint8_t>(std::lround(value * 255.0f));
-}
-
-void PackColour(const ColourF& colour, std::uint8_t out[4]) {
-  out[0] = Byte(colour.r);
-  out[1] = Byte(colour.g);
-  out[2] = Byte(colour.b);
-  out[3] = Byte(colour.a);
-}
-
-void PackColours(const MaterialColours& colours, std::uint8_t out[4][4]) {
-  PackColour(colours.diffuse, out[0]);
-  PackColour(colours.ambient, out[1]);
-  PackColour(colours.specular, out[2]);
-  PackColour(colours.emissive, out[3]);
-  // Powers up to 510 in steps of 2; a modeller's 0 to 100 gives 0 to 400.
-  out[1][3] = Byte(colours.power / 510.0f);
-}
-
 // Decodes an image file into a texture; 0 when it is missing or unreadable, and the material is
 // then drawn untextured.
 GLuint LoadTexture(const std::string& path) {
@@ -212,13 +174,13 @@ void KeepLargeBlocksInTheHeap() {
 
 }  // namespace
 
-void GlModelRenderer::SetSoftwareRasteriser(bool software) {
+void GlModelRenderer::Configure(bool software, const RendererSettings& settings,
+                                const SampleArea& samples) {
   flushEvery_ = software ? kFlushInstances : 0;
-  leaveOutHidden_ = software;
-  if (const char* asked = std::getenv("PUCHIMERAN_HIDDEN_INSTANCES")) {
-    if (std::string_view(asked) == "draw") leaveOutHidden_ = false;
-    if (std::string_view(asked) == "leave-out") leaveOutHidden_ = true;
-  }
+  bool leaveOut = software;
+  if (settings.hidden == RendererSettings::Hidden::kDraw) leaveOut = false;
+  if (settings.hidden == RendererSettings::Hidden::kLeaveOut) leaveOut = true;
+  plan_.SetChoices(settings.nearestFirst, leaveOut, samples);
 }
 
 GlModelRenderer::~GlModelRenderer() {
@@ -227,8 +189,6 @@ GlModelRenderer::~GlModelRenderer() {
 
 bool GlModelRenderer::Create(std::string* error) {
   KeepLargeBlocksInTheHeap();
-  const char* order = std::getenv("PUCHIMERAN_DRAW_ORDER");
-  nearestFirst_ = order == nullptr || std::string_view(order) != "list";
   // A block of records as large as the driver allows, up to 1024, and the records the start of
   // a bound range must be a multiple of.
   GLint blockBytes = 0, alignment = 0;
@@ -369,27 +329,7 @@ void GlModelRenderer::Upload(const ModelStore& store) {
   for (const auto& [path, texture] : loaded) {
     if (texture != 0) textures_.push_back(texture);
   }
-  radii_.assign(store.MeshCount(), 0.0f);
-  seeThrough_.assign(store.MeshCount(), false);
-  shapes_.clear();
-  for (std::size_t m = 0; m < store.MeshCount(); ++m) {
-    const Mesh& mesh = store.MeshAt(static_cast<std::int32_t>(m));
-    shapes_.push_back(ShapeForCulling(mesh));
-    for (const MaterialDef& material : mesh.materials) {
-      if (material.colours.diffuse.a < 1.0f) seeThrough_[m] = true;
-    }
-    for (const MeshVertex& v : mesh.vertices) {
-      const float r = std::sqrt(v.position[0] * v.position[0] + v.position[1] * v.position[1] +
-                                v.position[2] * v.position[2]);
-      radii_[m] = std::max(radii_[m], r);
-    }
-  }
-  order_.reserve(store.InstanceCount());
-  sorted_.reserve(store.InstanceCount());
-  counts_.assign(store.MeshCount(), 0);
-  firstRecords_.assign(store.MeshCount(), 0);
-  runs_.assign(store.MeshCount(), 0);
-  cursors_.assign(store.MeshCount(), 0);
+  plan_.SetMeshes(store, alignRecords_);
   EnsureCapacity(std::max<std::size_t>(store.ColourCount(), 1024));
   uploadedStore_ = &store;
   uploadedGeneration_ = store.Generation();
@@ -407,128 +347,36 @@ void GlModelRenderer::EnsureCapacity(std::size_t records) {
                GL_STREAM_DRAW);
 }
 
-// Lays out the frame's records grouped by mesh and, within a mesh, by part, so that each part
-// of each mesh is one contiguous run, starting where a uniform block may; within a run, nearest
-// first. Returns the number of records written.
-std::size_t GlModelRenderer::FillInstances(const FrameScene& scene, const SceneMatrices& matrices,
-                                           int width, int height) {
-  const DrawList& list = *scene.drawList;
-  const ModelStore& store = *scene.store;
-  std::fill(counts_.begin(), counts_.end(), 0u);
-  for (const ModelDraw& draw : list.models) {
-    if (draw.mesh >= 0 && static_cast<std::size_t>(draw.mesh) < counts_.size())
-      ++counts_[draw.mesh];
-  }
+// The records a frame's chunks take at most: each chunk's runs start where a uniform block may.
+std::size_t GlModelRenderer::RecordsNeeded() const {
   std::size_t total = 0;
-  std::uint32_t draws = 0;
-  for (std::size_t m = 0; m < counts_.size(); ++m) {
-    firstRecords_[m] = total;
-    runs_[m] = (counts_[m] + alignRecords_ - 1) / alignRecords_ * alignRecords_;
-    cursors_[m] = draws;  // where the mesh's draws start in order_
-    draws += counts_[m];
-    total += runs_[m] * store.MeshAt(static_cast<std::int32_t>(m)).parts.size();
+  for (std::size_t m = 0; m < plan_.MeshCount(); ++m) {
+    const std::size_t draws = plan_.DrawsOf(m);
+    const std::size_t chunks = (draws + kFlushInstances - 1) / kFlushInstances;
+    total += plan_.PartsOf(m) * (draws + chunks * alignRecords_);
   }
-  if (total == 0) return 0;
-  EnsureCapacity(total);
-
-  // Each draw's distance along the view (the clip w) less the most its scaled mesh reaches
-  // toward the eye: a large block ahead of the debris it hides comes before them.
-  const glm::mat4& vp = matrices.viewProjection;
-  order_.resize(draws);
-  for (std::uint32_t i = 0; i < list.models.size(); ++i) {
-    const ModelDraw& draw = list.models[i];
-    if (draw.mesh < 0 || static_cast<std::size_t>(draw.mesh) >= counts_.size()) continue;
-    const Vector& p = draw.position;
-    const float ahead = vp[0][3] * p.x + vp[1][3] * p.y + vp[2][3] * p.z + vp[3][3];
-    const float scale =
-        std::max({std::abs(draw.scale.x), std::abs(draw.scale.y), std::abs(draw.scale.z)});
-    order_[cursors_[draw.mesh]++] = {ahead - radii_[draw.mesh] * scale, i};
-  }
-  if (nearestFirst_) {
-    for (std::size_t m = 0, first = 0; m < counts_.size(); first += counts_[m], ++m) {
-      // A mesh with a see-through part keeps the game's order: blending wants far first.
-      if (!seeThrough_[m]) SortNearestFirst(first, counts_[m]);
-    }
-  }
-
-  glBindBuffer(GL_UNIFORM_BUFFER, instanceBuffer_);
-  auto* records = static_cast<InstanceRecord*>(
-      glMapBufferRange(GL_UNIFORM_BUFFER, 0, static_cast<GLsizeiptr>(total * sizeof(InstanceRecord)),
-                       GL_MAP_WRITE_BIT | GL_MAP_INVALIDATE_BUFFER_BIT));
-  if (records == nullptr) return 0;
-  // Most draws share their colours with the draw before (a burst's pieces, a field's blocks):
-  // those are packed once.
-  MaterialColours packedFrom = kNoMaterial;
-  std::uint8_t packed[4][4];
-  PackColours(packedFrom, packed);
-  leftOut_ = 0;
-  const bool leaveOut = leaveOutHidden_ && draws >= kLeaveOutFrom;
-  if (leaveOut) hidden_.Begin(width, height, vp);
-  for (std::size_t m = 0, next = 0; m < counts_.size(); ++m) {
-    const std::size_t first = next, count = counts_[m];
-    next += count;
-    if (count == 0) continue;
-    const Mesh& mesh = store.MeshAt(static_cast<std::int32_t>(m));
-    std::uint32_t kept = 0;
-    for (std::size_t j = 0; j < count; ++j) {
-      const ModelDraw& draw = list.models[order_[first + j].second];
-      InstanceRecord record;
-      ModelRows(draw.position, draw.rotation, draw.scale, record.rows);
-      if (leaveOut && hidden_.Hidden(shapes_[m], record.rows, !seeThrough_[m])) {
-        ++leftOut_;
-        continue;
-      }
-      const std::size_t slot = firstRecords_[m] + kept++;
-      for (std::size_t p = 0; p < mesh.parts.size(); ++p) {
-        const auto material = static_cast<std::uint32_t>(mesh.parts[p].material);
-        const MaterialColours& colours =
-            material < draw.materialCount      ? list.colours[draw.firstColour + material]
-            : material < mesh.materials.size() ? mesh.materials[material].colours
-                                               : kNoMaterial;
-        if (std::memcmp(&colours, &packedFrom, sizeof colours) != 0) {
-          packedFrom = colours;
-          PackColours(colours, packed);
-        }
-        std::memcpy(record.colours, packed, sizeof packed);
-        records[slot + p * runs_[m]] = record;
-      }
-    }
-    counts_[m] = kept;  // what DrawMesh draws
-  }
-  glUnmapBuffer(GL_UNIFORM_BUFFER);
   return total;
 }
 
-// Near enough to first is enough for the depth test: the draws go into 1024 steps of distance
-// between the nearest and the farthest, in one counting pass (a tenth of a full sort's time for
-// 16,000 pieces). Draws in one step keep the game's order.
-void GlModelRenderer::SortNearestFirst(std::size_t first, std::size_t count) {
-  if (count < 2) return;
-  const auto begin = order_.begin() + static_cast<std::ptrdiff_t>(first);
-  const auto end = begin + static_cast<std::ptrdiff_t>(count);
-  float nearest = begin->first, farthest = begin->first;
-  for (auto it = begin; it != end; ++it) {
-    nearest = std::min(nearest, it->first);
-    farthest = std::max(farthest, it->first);
-  }
-  if (!(farthest > nearest) || !std::isfinite(farthest - nearest)) return;
-  constexpr std::size_t kSteps = 1024;
-  const float perUnit = static_cast<float>(kSteps - 1) / (farthest - nearest);
-  auto step = [&](float distance) {
-    const float at = (distance - nearest) * perUnit;
-    return at >= 0.0f && at < static_cast<float>(kSteps) ? static_cast<std::size_t>(at) : 0;
-  };
-  steps_.assign(kSteps + 1, 0);
-  for (auto it = begin; it != end; ++it) ++steps_[step(it->first) + 1];
-  for (std::size_t i = 1; i <= kSteps; ++i) steps_[i] += steps_[i - 1];
-  sorted_.resize(count);
-  for (auto it = begin; it != end; ++it) sorted_[steps_[step(it->first)]++] = *it;
-  std::copy(sorted_.begin(), sorted_.end(), begin);
+// Records [first, first + count) of the instance buffer to write. The frame's first mapping
+// lets go of what the buffer held (a graphics card may still be reading the last frame's);
+// later ones write where nothing of this frame has been drawn from yet, so no mapping waits for
+// the drawing handed over before it.
+InstanceRecord* GlModelRenderer::MapRecords(std::size_t first, std::size_t count) {
+  const GLbitfield flags =
+      GL_MAP_WRITE_BIT | (mappedThisFrame_ ? GL_MAP_INVALIDATE_RANGE_BIT | kGlMapUnsynchronized
+                                           : GL_MAP_INVALIDATE_BUFFER_BIT);
+  mappedThisFrame_ = true;
+  return static_cast<InstanceRecord*>(glMapBufferRange(
+      GL_UNIFORM_BUFFER, static_cast<GLintptr>(first * sizeof(InstanceRecord)),
+      static_cast<GLsizeiptr>(count * sizeof(InstanceRecord)), flags));
 }
 
-void GlModelRenderer::DrawMesh(std::size_t meshIndex, const Mesh& mesh) {
+// Draws `count` instances of the mesh whose records start at `first`, part p's `stride` records
+// after part p - 1's.
+void GlModelRenderer::DrawRuns(std::size_t meshIndex, const Mesh& mesh, std::size_t first,
+                               std::size_t stride, std::uint32_t count) {
   const GpuMesh& gpu = meshes_[meshIndex];
-  const std::uint32_t count = counts_[meshIndex];
   glBindVertexArray(gpu.vertexArray);
   for (std::size_t p = 0; p < mesh.parts.size(); ++p) {
     const MeshPart& part = mesh.parts[p];
@@ -544,7 +392,7 @@ void GlModelRenderer::DrawMesh(std::size_t meshIndex, const Mesh& mesh) {
     // record c.
     const void* indexOffset = reinterpret_cast<void*>(
         static_cast<std::size_t>(part.firstIndex) * gpu.copies * sizeof(std::uint32_t));
-    const std::size_t run = firstRecords_[meshIndex] + p * runs_[meshIndex];
+    const std::size_t run = first + p * stride;
     for (std::uint32_t done = 0; done < count; done += gpu.copies) {
       const std::uint32_t now = std::min(count - done, gpu.copies);
       glBindBufferRange(GL_UNIFORM_BUFFER, kInstanceBlock, instanceBuffer_,
@@ -552,14 +400,10 @@ void GlModelRenderer::DrawMesh(std::size_t meshIndex, const Mesh& mesh) {
                         static_cast<GLsizeiptr>(blockRecords_ * sizeof(InstanceRecord)));
       glDrawElements(GL_TRIANGLES, static_cast<GLsizei>(part.indexCount * now), GL_UNSIGNED_INT,
                      indexOffset);
-      sinceFlush_ += now;
-      if (flushEvery_ != 0 && sinceFlush_ >= flushEvery_) {
-        glFlush();
-        sinceFlush_ = 0;
-      }
     }
     if (translucent) glDisable(GL_BLEND);
   }
+  sinceFlush_ += count;
 }
 
 void GlModelRenderer::SetFrameUniforms(const Program& program, const LightState& light,
@@ -587,7 +431,14 @@ void GlModelRenderer::Draw(const FrameScene& scene, const SceneMatrices& matrice
   if (uploadedStore_ != scene.store || uploadedGeneration_ != scene.store->Generation()) {
     Upload(*scene.store);
   }
-  if (FillInstances(scene, matrices, width, height) == 0) return;
+  // The clear goes to the rasteriser's threads while this one plans the frame.
+  // In a frame large enough to take a while to plan, the clear goes to the rasteriser's threads
+  // first: they clear while this one plans. In smaller ones the hand-over costs more than it
+  // gains.
+  const bool large = scene.drawList->models.size() >= InstancePlan::kLeaveOutFrom;
+  if (flushEvery_ != 0 && large) glFlush();
+  if (plan_.Begin(*scene.drawList, matrices.viewProjection, width, height) == 0) return;
+  EnsureCapacity(RecordsNeeded());
 
   glEnable(GL_DEPTH_TEST);
   glDepthFunc(GL_LESS);
@@ -598,9 +449,35 @@ void GlModelRenderer::Draw(const FrameScene& scene, const SceneMatrices& matrice
   for (const Program& program : programs_) SetFrameUniforms(program, scene.light, matrices);
   current_ = -1;
   sinceFlush_ = 0;
+  mappedThisFrame_ = false;
   glActiveTexture(GL_TEXTURE0);
-  for (std::size_t m = 0; m < counts_.size(); ++m) {
-    if (counts_[m] != 0) DrawMesh(m, scene.store->MeshAt(static_cast<std::int32_t>(m)));
+  glBindBuffer(GL_UNIFORM_BUFFER, instanceBuffer_);
+  std::size_t next = 0;  // the next free record
+  for (std::size_t m = 0; m < plan_.MeshCount(); ++m) {
+    const std::size_t draws = plan_.DrawsOf(m);
+    const std::size_t parts = plan_.PartsOf(m);
+    if (draws == 0 || parts == 0) continue;
+    const Mesh& mesh = scene.store->MeshAt(static_cast<std::int32_t>(m));
+    // A mesh of several parts goes in one chunk, every instance's first part before any
+    // instance's second, as the picture has always been drawn.
+    const std::size_t chunk = flushEvery_ != 0 && parts == 1 ? kFlushInstances : draws;
+    for (std::size_t first = 0; first < draws; first += chunk) {
+      const std::size_t count = std::min(chunk, draws - first);
+      const std::size_t stride = plan_.StrideFor(count);
+      InstanceRecord* records = MapRecords(next, parts * stride);
+      if (records == nullptr) break;
+      const std::uint32_t kept = plan_.Pack(m, first, count, records, stride);
+      glUnmapBuffer(GL_UNIFORM_BUFFER);
+      if (kept != 0) DrawRuns(m, mesh, next, stride, kept);
+      next += parts * stride;
+      // Handed over once there is enough to be worth a pass over the picture's tiles; the last
+      // chunk goes with the present.
+      const bool more = first + count < draws || m + 1 < plan_.MeshCount();
+      if (flushEvery_ != 0 && more && sinceFlush_ >= flushEvery_ / 2) {
+        glFlush();
+        sinceFlush_ = 0;
+      }
+    }
   }
   glBindVertexArray(0);
   glUseProgram(0);

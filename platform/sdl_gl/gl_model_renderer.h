@@ -9,7 +9,8 @@
 #include <vector>
 
 #include "platform/sdl_gl/camera_math.h"
-#include "platform/sdl_gl/hidden_instances.h"
+#include "platform/sdl_gl/instance_plan.h"
+#include "platform/sdl_gl/renderer_settings.h"
 #include "platform/device.h"
 
 namespace platform {
@@ -26,35 +27,31 @@ class GlModelRenderer {
   void Destroy();
 
   // Draws into the bound framebuffer, `width` x `height` pixels, with depth test and back-face
-  // culling on. Within each mesh, instances go nearest first (by the nearest point they can
-  // reach), so that the depth test rejects what they hide before it is shaded;
-  // PUCHIMERAN_DRAW_ORDER=list draws them in the draw list's order instead (for comparing the two
-  // in the rendering benchmark).
+  // culling on, the instances as instance_plan.h plans them: within each mesh nearest first (by
+  // the nearest point they can reach), so that the depth test rejects what they hide before it
+  // is shaded, unless the settings ask for the draw list's order.
   void Draw(const FrameScene& scene, const SceneMatrices& matrices, int width, int height);
 
   // On a software rasteriser:
-  // - hands the drawing so far to the rasteriser's threads every few thousand instances: they
-  //   fill pixels while this thread sets up the next instances, where otherwise they would
-  //   start only when the frame is presented;
+  // - hands the clear to the rasteriser's threads before the frame is planned, then the
+  //   instances a chunk of a few thousand at a time: the threads fill pixels while this thread
+  //   plans and sets up the next chunk, where otherwise they would start only when the frame is
+  //   presented;
   // - in frames of a few thousand instances or more, leaves out those that cannot show a pixel
-  //   (hidden_instances.h).
+  //   (hidden_instances.h), with the scene's samples where `samples` says they lie.
   // Neither changes the picture, and both are off on graphics hardware, which rejects hidden
-  // pieces for next to nothing. PUCHIMERAN_HIDDEN_INSTANCES=draw or =leave-out overrides the
-  // second either way, for comparing the two.
-  void SetSoftwareRasteriser(bool software);
+  // pieces for next to nothing. The settings' `hidden` overrides the second either way, for
+  // comparing the two.
+  void Configure(bool software, const RendererSettings& settings, const SampleArea& samples);
 
   // Instances left out of the last frame as hidden.
-  std::size_t LeftOut() const { return leftOut_; }
+  std::size_t LeftOut() const { return plan_.LeftOut(); }
 
  private:
   // Instances between two hand-overs to a software rasteriser: measured best of 1,024, 2,048 and
   // 4,096 with 7,000 and 16,000 debris pieces (each hand-over costs the rasteriser a pass over
   // the picture's tiles).
   static constexpr std::uint32_t kFlushInstances = 2048;
-  // Fewer instances than this are all drawn: testing them costs more than the few hidden ones
-  // would (with 1,000 debris pieces the test cost 0.5 ms a frame and saved nothing; from a few
-  // thousand on, hidden pieces are most of a burst).
-  static constexpr std::size_t kLeaveOutFrom = 2000;
 
   // A linked model program and its uniforms' locations.
   struct Program {
@@ -81,10 +78,10 @@ class GlModelRenderer {
   void Upload(const ModelStore& store);
   void ReleaseMeshes();
   void EnsureCapacity(std::size_t records);
-  std::size_t FillInstances(const FrameScene& scene, const SceneMatrices& matrices, int width,
-                            int height);
-  void SortNearestFirst(std::size_t first, std::size_t count);
-  void DrawMesh(std::size_t meshIndex, const Mesh& mesh);
+  std::size_t RecordsNeeded() const;
+  InstanceRecord* MapRecords(std::size_t first, std::size_t count);
+  void DrawRuns(std::size_t meshIndex, const Mesh& mesh, std::size_t first, std::size_t stride,
+                std::uint32_t count);
   void SetFrameUniforms(const Program& program, const LightState& light,
                         const SceneMatrices& matrices);
   void UseProgram(bool textured);
@@ -100,25 +97,10 @@ class GlModelRenderer {
   std::vector<unsigned> textures_;  // every texture decoded, each once
   const ModelStore* uploadedStore_ = nullptr;
   std::uint32_t uploadedGeneration_ = 0;
-  // Per mesh, rebuilt every frame without allocating: draws this frame, first record, cursor.
-  std::vector<std::uint32_t> counts_;
-  std::vector<std::size_t> firstRecords_;
-  std::vector<std::size_t> runs_;  // records per part, the draws rounded up to alignRecords_
-  std::vector<std::uint32_t> cursors_;
-  std::vector<float> radii_;      // per mesh: the farthest its vertices reach from its origin
-  std::vector<CullShape> shapes_;  // per mesh: what the hidden-instance test projects
-  std::vector<bool> seeThrough_;  // per mesh: a material of it blends
-  // The frame's draws grouped by mesh: how near each can come to the eye, and its place in the
-  // draw list. Grows to the largest frame and is reused.
-  std::vector<std::pair<float, std::uint32_t>> order_;
-  std::vector<std::pair<float, std::uint32_t>> sorted_;  // scratch for the sort
-  std::vector<std::uint32_t> steps_;                     // draws per step of distance
-  bool nearestFirst_ = true;
+  InstancePlan plan_;
+  bool mappedThisFrame_ = false;  // the instance buffer was mapped since the frame began
   std::uint32_t flushEvery_ = 0;  // instances; 0: never
   std::uint32_t sinceFlush_ = 0;  // instances drawn since the last hand-over
-  bool leaveOutHidden_ = false;
-  HiddenInstances hidden_;
-  std::size_t leftOut_ = 0;
 };
 
 }  // namespace platform

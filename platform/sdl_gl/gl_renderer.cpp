@@ -4,7 +4,6 @@
 
 #include <algorithm>
 #include <cctype>
-#include <cstdlib>
 #include <cstring>
 #include <string>
 
@@ -53,15 +52,31 @@ bool IsSoftwareRenderer() {
   return false;
 }
 
-// Samples per pixel for the scene: PUCHIMERAN_MULTISAMPLE if set, else 4 on graphics hardware
-// and none on a software renderer; never more than the driver offers.
-int WantedSamples(bool software) {
+// Samples per pixel for the scene: as the settings ask, else 4 on graphics hardware and none on
+// a software renderer; never more than the driver offers.
+int WantedSamples(bool software, const RendererSettings& settings) {
   int wanted = software ? 0 : 4;
-  if (const char* asked = std::getenv("PUCHIMERAN_MULTISAMPLE")) wanted = std::atoi(asked);
+  if (settings.samples != RendererSettings::kDriversChoice) wanted = settings.samples;
   GLint most = 0;
   glGetIntegerv(GL_MAX_SAMPLES, &most);
   wanted = std::min(wanted, static_cast<int>(most));
   return wanted >= 2 ? wanted : 0;
+}
+
+// The box around the sample positions of the bound multisampled framebuffer's pixels; the whole
+// pixel where the driver does not say.
+SampleArea SampleAreaOfBoundFramebuffer(int samples) {
+  SampleArea area{glm::vec2(1.0f), glm::vec2(0.0f)};
+  for (int i = 0; i < samples; ++i) {
+    GLfloat at[2] = {-1.0f, -1.0f};
+    if (!GlSamplePosition(static_cast<unsigned>(i), at) ||
+        !(at[0] >= 0.0f && at[0] <= 1.0f && at[1] >= 0.0f && at[1] <= 1.0f)) {
+      return SampleArea{glm::vec2(0.0f), glm::vec2(1.0f)};
+    }
+    area.low = glm::min(area.low, glm::vec2(at[0], at[1]));
+    area.high = glm::max(area.high, glm::vec2(at[0], at[1]));
+  }
+  return samples > 0 ? area : SampleArea{};
 }
 
 template <typename T>
@@ -105,8 +120,9 @@ bool GlRenderer::Create(int drawWidth, int drawHeight, bool nearestFilter, std::
                                         GL_FRAMEBUFFER_ATTACHMENT_DEPTH_SIZE, &depthBits);
   windowHasDepth_ = depthBits >= 24;
   software_ = IsSoftwareRenderer();
-  CreateMultisampleBuffers();
-  models_.SetSoftwareRasteriser(software_);
+  const RendererSettings settings = RendererSettingsFromEnvironment();
+  CreateMultisampleBuffers(settings);
+  models_.Configure(software_, settings, sampleArea_);
   if (!models_.Create(error)) {
     Destroy();
     return false;
@@ -122,8 +138,9 @@ bool GlRenderer::Create(int drawWidth, int drawHeight, bool nearestFilter, std::
 
 // Without them (a driver that offers no multisampling, or refuses this size) the scene is drawn
 // single-sampled.
-void GlRenderer::CreateMultisampleBuffers() {
-  samples_ = WantedSamples(software_);
+void GlRenderer::CreateMultisampleBuffers(const RendererSettings& settings) {
+  samples_ = WantedSamples(software_, settings);
+  sampleArea_ = SampleArea{};
   if (samples_ == 0) return;
   glGenRenderbuffers(1, &multisampleColour_);
   glBindRenderbuffer(GL_RENDERBUFFER, multisampleColour_);
@@ -139,6 +156,7 @@ void GlRenderer::CreateMultisampleBuffers() {
   glFramebufferRenderbuffer(GL_FRAMEBUFFER, GL_DEPTH_STENCIL_ATTACHMENT, GL_RENDERBUFFER,
                             multisampleDepth_);
   const bool complete = glCheckFramebufferStatus(GL_FRAMEBUFFER) == GL_FRAMEBUFFER_COMPLETE;
+  if (complete) sampleArea_ = SampleAreaOfBoundFramebuffer(samples_);
   glBindFramebuffer(GL_FRAMEBUFFER, 0);
   if (complete) return;
   glDeleteFramebuffers(1, &multisampleFramebuffer_);

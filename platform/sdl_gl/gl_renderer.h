@@ -6,8 +6,8 @@
 //
 // On graphics hardware the scene is drawn multisampled (4x where the driver offers it) and
 // resolved into the draw-area framebuffer; a software renderer draws it single-sampled, as
-// multisampling costs it more than it gives, unless PUCHIMERAN_MULTISAMPLE asks for a sample
-// count (0 turns it off on hardware too).
+// multisampling costs it more than it gives, unless the settings ask for a sample count
+// (renderer_settings.h; 0 turns it off on hardware too).
 //
 // A frame whose scene (draw list, texts, lines, camera, light, clear colour) is exactly the last
 // rendered one's is not rendered again. A back buffer's content after a swap is undefined in
@@ -25,6 +25,7 @@
 #include "platform/device.h"
 #include "platform/sdl_gl/gl_model_renderer.h"
 #include "platform/sdl_gl/gl_overlay.h"  // overlay
+#include "platform/sdl_gl/renderer_settings.h"
 
 namespace platform {
 
@@ -64,7 +65,7 @@ class GlRenderer {
   friend bool ForgetKeptBackBuffer(Device& device);
 
   void ScaleIntoWindow(int windowWidth, int windowHeight);
-  void CreateMultisampleBuffers();
+  void CreateMultisampleBuffers(const RendererSettings& settings);
   bool SameAsKept(const FrameScene& scene) const;
   void Keep(const FrameScene& scene);
 
@@ -78,6 +79,7 @@ class GlRenderer {
   bool drawnToWindow_ = false;   // the last frame went straight into the window
   // Multisampled colour and depth of the draw-area size, resolved into framebuffer_.
   int samples_ = 0;
+  SampleArea sampleArea_;  // where in a pixel its samples lie
   unsigned multisampleFramebuffer_ = 0;
   unsigned multisampleColour_ = 0;
   unsigned multisampleDepth_ = 0;

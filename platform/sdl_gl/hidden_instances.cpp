@@ -161,6 +161,10 @@ CullShape ShapeForCulling(const Mesh& mesh) {
       Convex(triangles, corners)) {
     shape.points = std::move(corners);
     shape.solid = true;
+    for (const auto& t : triangles) {
+      shape.triangles.push_back({static_cast<std::uint8_t>(t[0]), static_cast<std::uint8_t>(t[1]),
+                                 static_cast<std::uint8_t>(t[2])});
+    }
     return shape;
   }
   const auto box = BoxCorners(mesh);
@@ -168,7 +172,9 @@ CullShape ShapeForCulling(const Mesh& mesh) {
   return shape;
 }
 
-void HiddenInstances::Begin(int width, int height, const glm::mat4& viewProjection) {
+void HiddenInstances::Begin(int width, int height, const glm::mat4& viewProjection,
+                            const SampleArea& samples) {
+  samples_ = samples;
   width_ = std::max(width, 0);
   height_ = std::max(height, 0);
   columns_ = (width_ + kCell - 1) / kCell;
@@ -230,18 +236,40 @@ bool HiddenInstances::Hidden(const CullShape& shape, const float rows[3][4], boo
   const int x1 = FloorWithin(high.x / kCell, 0, columns_ - 1);
   const int y1 = FloorWithin(high.y / kCell, 0, rows_ - 1);
   const float behind = nearest * (1.0f - kDepthMargin);
+  // The pixels the rectangle reaches, for cells only partly covered.
+  const int px0 = FloorWithin(low.x, 0, width_ - 1), px1 = FloorWithin(high.x, 0, width_ - 1);
+  const int py0 = FloorWithin(low.y, 0, height_ - 1), py1 = FloorWithin(high.y, 0, height_ - 1);
   bool hidden = true;
   for (int y = y0; y <= y1 && hidden; ++y) {
-    const float* row = &covered_[static_cast<std::size_t>(y) * static_cast<std::size_t>(columns_)];
+    const std::size_t rowStart = static_cast<std::size_t>(y) * static_cast<std::size_t>(columns_);
+    const int r0 = std::max(py0 - y * kCell, 0), r1 = std::min(py1 - y * kCell, kCell - 1);
     for (int x = x0; x <= x1; ++x) {
-      if (!(row[x] < behind)) {
-        hidden = false;
-        break;
+      const std::size_t at = rowStart + static_cast<std::size_t>(x);
+      if (covered_[at] < behind) continue;
+      if (partMask_[at] != 0 && partFarthest_[at] < behind) {
+        const int c0 = std::max(px0 - x * kCell, 0), c1 = std::min(px1 - x * kCell, kCell - 1);
+        const std::uint32_t columns = ((1u << (c1 + 1)) - 1u) & ~((1u << c0) - 1u);
+        std::uint32_t reached = 0;
+        for (int r = r0; r <= r1; ++r) reached |= columns << (r * kCell);
+        if ((reached & ~static_cast<std::uint32_t>(partMask_[at])) == 0) continue;
       }
+      hidden = false;
+      break;
     }
   }
   if (hidden) return true;
   if (mayHide && shape.solid && inDepthRange && count >= 3) {
+    // What is drawn of it is its faces wound clockwise on the picture (the others are culled as
+    // back faces), and each face is nowhere farther than its farthest corner: the corners of
+    // those faces bound its depth, short of its back corners.
+    float drawnFarthest = 0.0f;
+    for (const auto& t : shape.triangles) {
+      const glm::vec2 ab = screen[t[1]] - screen[t[0]], ac = screen[t[2]] - screen[t[0]];
+      if (!(ab.x * ac.y - ab.y * ac.x > 0.0f)) {  // clockwise, or seen edge-on
+        drawnFarthest = std::max({drawnFarthest, clip[t[0]].w, clip[t[1]].w, clip[t[2]].w});
+      }
+    }
+    if (drawnFarthest > 0.0f) farthest = std::min(farthest, drawnFarthest);
     std::array<glm::vec2, 2 * kMostCorners> hull;
     const std::size_t corners = ConvexHull(screen, count, hull);
     if (corners >= 3) Cover(hull.data(), corners, farthest);
@@ -249,15 +277,16 @@ bool HiddenInstances::Hidden(const CullShape& shape, const float rows[3][4], boo
   return false;
 }
 
-// Marks the pixels whose centres lie inside the convex outline `corners` (counter-clockwise) by
-// at least kCoverMargin as covered at `farthest`. A pixel row's covered pixels are one run, each
-// edge bounding it on one side. A cell the outline covers whole is covered from then on at the
-// nearer of `farthest` and what covered it before. Partly covered cells gather the pixels of
+// Marks the pixels whose samples all lie inside the convex outline `corners` (counter-clockwise)
+// by at least kCoverMargin as covered at `farthest`. A pixel row's covered pixels are one run,
+// each edge bounding it on one side. A cell the outline covers whole is covered from then on at
+// the nearer of `farthest` and what covered it before. Partly covered cells gather the pixels of
 // every outline until all are covered, at the farthest of those outlines.
 void HiddenInstances::Cover(const glm::vec2* corners, std::size_t count, float farthest) {
   // Each edge bounds a pixel row's run on one side: from the left where its inward normal points
-  // right, from the right where it points left. Pixel x's centre x + 0.5 is inside the edge
-  // (by kCoverMargin) on the inner side of at + slope * (row's centre y), shifted by 0.5.
+  // right, from the right where it points left. Pixel x of the row with centre y is inside the
+  // edge (by kCoverMargin) when its sample farthest out across the edge is: when x lies on the
+  // inner side of at + slope * y.
   struct Bound {
     float at, slope;
   };
@@ -272,14 +301,20 @@ void HiddenInstances::Cover(const glm::vec2* corners, std::size_t count, float f
     const float nx = a.y - b.y, ny = b.x - a.x;
     const float length = std::sqrt(nx * nx + ny * ny);
     const float c = -(nx * a.x + ny * a.y) - kCoverMargin * length;
-    if (nx > 0.0f) {
-      fromLeft[lefts++] = {-c / nx - 0.5f, -ny / nx};
-    } else if (nx < 0.0f) {
-      fromRight[rights++] = {-c / nx - 0.5f, -ny / nx};
+    // The pixel's sample farthest out across this edge, from the pixel's corner.
+    const float ox = nx > 0.0f ? samples_.low.x : samples_.high.x;
+    const float oy = ny > 0.0f ? samples_.low.y : samples_.high.y;
+    if (nx != 0.0f) {
+      const Bound bound{-c / nx - ny / nx * (oy - 0.5f) - ox, -ny / nx};
+      if (nx > 0.0f) {
+        fromLeft[lefts++] = bound;
+      } else {
+        fromRight[rights++] = bound;
+      }
     } else if (ny > 0.0f) {
-      rowLow = std::max(rowLow, -c / ny);
+      rowLow = std::max(rowLow, -c / ny - oy + 0.5f);
     } else if (ny < 0.0f) {
-      rowHigh = std::min(rowHigh, -c / ny);
+      rowHigh = std::min(rowHigh, -c / ny - oy + 0.5f);
     }
     low = std::min(low, a.y);
     high = std::max(high, a.y);

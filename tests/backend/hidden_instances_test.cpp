@@ -71,8 +71,8 @@ class HiddenTest : public ::testing::Test {
  protected:
   void SetUp() override {
     const glm::mat4 projection = glm::perspective(glm::radians(60.0f), 4.0f / 3.0f, 1.0f, 1000.0f);
-    const glm::mat4 view = glm::lookAt(glm::vec3(0.0f), glm::vec3(0.0f, 0.0f, 1.0f),
-                                       glm::vec3(0.0f, 1.0f, 0.0f));
+    const glm::mat4 view =
+        glm::lookAt(glm::vec3(0.0f), glm::vec3(0.0f, 0.0f, 1.0f), glm::vec3(0.0f, 1.0f, 0.0f));
     culler_.Begin(400, 300, projection * view);
   }
 
@@ -159,13 +159,95 @@ TEST_F(HiddenTest, WallsSideBySideHideTogetherButNotThroughAGap) {
   }
 }
 
+// Through the game's camera, which draws the faces wound clockwise on the picture and culls the
+// rest: a wall seen face on is drawn as its front face alone, so it hides what lies behind that
+// face, even within the wall's own depth; what reaches in front of the face is not hidden. Seen
+// through a mirrored camera (as the other tests look), the faces drawn are the wall's far ones.
+TEST(HiddenInstancesDepth, AWallHidesFromTheDepthOfTheFacesDrawn) {
+  platform::CameraState camera;  // at the origin, looking along +z
+  const platform::SceneMatrices game = platform::MatricesFor(camera, 400, 300);
+  const glm::mat4 mirrored =
+      glm::perspective(glm::radians(60.0f), 4.0f / 3.0f, 1.0f, 1000.0f) *
+      glm::lookAt(glm::vec3(0.0f), glm::vec3(0.0f, 0.0f, 1.0f), glm::vec3(0.0f, 1.0f, 0.0f));
+  const CullShape cube = ShapeForCulling(WallCube());
+  struct Case {
+    std::string name;
+    glm::mat4 viewProjection;
+    float pieceZ;  // a unit piece's centre; the wall's faces lie at z = 8 and 12
+    bool hidden;
+  };
+  const Case cases[] = {
+      {"just behind the front face", game.viewProjection, 8.6f, true},
+      {"reaching in front of it", game.viewProjection, 8.4f, false},
+      {"mirrored, behind the far face", mirrored, 12.6f, true},
+      {"mirrored, within the wall", mirrored, 10.0f, false},
+  };
+  for (const Case& c : cases) {
+    HiddenInstances culler;
+    culler.Begin(400, 300, c.viewProjection);
+    float rows[3][4];
+    platform::ModelRows({0, 0, 10}, {0, 0, 0}, {4, 4, 4}, rows);
+    ASSERT_FALSE(culler.Hidden(cube, rows, true)) << c.name;
+    platform::ModelRows({0, 0, c.pieceZ}, {0, 0, 0}, {1, 1, 1}, rows);
+    EXPECT_EQ(culler.Hidden(cube, rows, true), c.hidden) << c.name;
+  }
+}
+
+// Cells an outline covers only in part still hide what lies behind the pixels it covers there:
+// a wall's edge runs through a column of cells, and a piece right behind it whose rectangle
+// ends within the covered pixels of those cells is hidden; one reaching past the edge is not.
+TEST_F(HiddenTest, PartlyCoveredCellsHideWhatIsBehindTheirCoveredPixels) {
+  // The wall's edge at x = 267.4 of the picture: the cells of pixels 264 to 267 covered up to
+  // pixel 266.
+  ASSERT_FALSE(Hidden(cube_, {0, 0, 10}, 4.12f));
+  struct Case {
+    std::string name;
+    float x;
+    bool hidden;
+  };
+  const Case cases[] = {
+      {"in the wall's whole cells", -4.5f, true},
+      {"reaching pixel 266", -4.9f, true},
+      {"reaching pixel 267", -5.0f, false},
+  };
+  for (const Case& c : cases) EXPECT_EQ(Hidden(cube_, {c.x, 0, 20}, 0.2f), c.hidden) << c.name;
+}
+
+// Multisampled, a pixel counts as covered only once all its samples are, not its centre alone.
+// A wall's edge runs 0.45 pixels past the centres of a column of pixels, the last of a column of
+// cells: single-sampled they are covered and a piece behind them is hidden; with samples up to
+// the pixel's edges they are not, and the piece shows.
+TEST_F(HiddenTest, WithSamplesAcrossThePixelItsCentreAloneDoesNotCover) {
+  struct Case {
+    std::string name;
+    platform::SampleArea samples;
+    bool hidden;
+  };
+  const Case cases[] = {
+      {"one sample, at the centre", {}, true},
+      {"samples out to the pixel's edges", {glm::vec2(0.0f), glm::vec2(1.0f)}, false},
+  };
+  const glm::mat4 projection = glm::perspective(glm::radians(60.0f), 4.0f / 3.0f, 1.0f, 1000.0f);
+  const glm::mat4 view =
+      glm::lookAt(glm::vec3(0.0f), glm::vec3(0.0f, 0.0f, 1.0f), glm::vec3(0.0f, 1.0f, 0.0f));
+  for (const Case& c : cases) {
+    culler_.Begin(400, 300, projection * view, c.samples);
+    // Its edge at x = 263.95 of the picture, the pixels up to 263 (the last column of the
+    // 65th cells) inside by 0.45.
+    ASSERT_FALSE(Hidden(cube_, {0, 0, 10}, 3.9506f)) << c.name;
+    // A piece behind it whose rectangle reaches pixel 263.
+    EXPECT_EQ(Hidden(cube_, {-4.687f, 0, 20}, 0.2f), c.hidden) << c.name;
+  }
+}
+
 // On a draw area whose sides are not whole cells, the cells along the right and bottom edges
 // hold fewer pixels: a wall over the whole picture covers them, one over the left half only
 // does not reach them.
 TEST(HiddenInstancesEdges, CellsCutByThePicturesEdgesCountOnlyTheirPixels) {
-  const glm::mat4 projection = glm::perspective(glm::radians(60.0f), 401.0f / 299.0f, 1.0f, 1000.0f);
-  const glm::mat4 view = glm::lookAt(glm::vec3(0.0f), glm::vec3(0.0f, 0.0f, 1.0f),
-                                     glm::vec3(0.0f, 1.0f, 0.0f));
+  const glm::mat4 projection =
+      glm::perspective(glm::radians(60.0f), 401.0f / 299.0f, 1.0f, 1000.0f);
+  const glm::mat4 view =
+      glm::lookAt(glm::vec3(0.0f), glm::vec3(0.0f, 0.0f, 1.0f), glm::vec3(0.0f, 1.0f, 0.0f));
   const CullShape cube = ShapeForCulling(WallCube());
   auto place = [](Vector at, float scale, float rows[3][4]) {
     platform::ModelRows(at, Vector{0, 0, 0}, Vector{scale, scale, scale}, rows);

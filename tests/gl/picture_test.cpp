@@ -10,6 +10,7 @@
 #include <string>
 #include <thread>
 
+#include "app/game_view.h"
 #include "platform/kit.h"
 #include "platform/kit_context.h"
 #include "platform/sdl_gl/sdl_device.h"
@@ -21,7 +22,14 @@ using Rgb = std::array<int, 3>;
 
 constexpr int kWidth = 640;
 constexpr int kHeight = 480;
-const Rgb kClear{0, 0, 64};
+const Rgb kClear{game_view::kClearColour[0], game_view::kClearColour[1], game_view::kClearColour[2]};
+
+// A point `distance` along the camera's view direction: the centre of the picture.
+Vector AheadOfCamera(float distance) {
+  const Vector& eye = game_view::kCameraPosition;
+  return Vector{eye.x, eye.y - distance * std::sin(game_view::kCameraTilt),
+                eye.z + distance * std::cos(game_view::kCameraTilt)};
+}
 
 // The game's start-up on a 640 x 480 window (tried a few times: Xvfb refuses connections for a
 // moment after its previous last client left), with one block of scale 20 ahead of the camera.
@@ -30,7 +38,7 @@ ModelHandle StartWithBlock() {
   for (int attempt = 0; attempt < 50 && opened != 0; ++attempt) {
     if (attempt > 0) std::this_thread::sleep_for(std::chrono::milliseconds(100));
     platform::InstallDevice(platform::CreateSdlDevice());
-    KitSetClearColour(kClear[0], kClear[1], kClear[2], 0);
+    game_view::SetClearColour();
     KitSetScreenMode(kWidth, kHeight, 32, 60);
     KitSetWindowClientSize(kWidth, kHeight);
     opened = KitInit();
@@ -38,17 +46,14 @@ ModelHandle StartWithBlock() {
   EXPECT_EQ(opened, 0) << "no OpenGL window (is DISPLAY set?)";
   if (opened != 0) return kNoModel;
   KitSetDrawTarget(-2);
-  KitSetCameraDepthRange(1.0f, 1000.0f);
-  KitPlaceCamera(Vector{0.0f, 10.0f, -7.0f}, 0.2f, 0.0f, 0.0f);
-  KitSetLightDirection(Vector{0.0f, -1.0f, 0.0f});
+  game_view::SetCameraAndLight();
   const ModelHandle source =
       KitLoadModel(std::string(PUCHIMERAN_SOURCE_DIR) + "/data/model/block.mqo");
   EXPECT_NE(source, kNoModel);
   const ModelHandle block = KitDuplicateModel(source);
   KitSetModelScale(block, Vector{20.0f, 20.0f, 20.0f});
   // 20 units along the view, the centre of the picture; turned about z so its edges slant.
-  KitSetModelPosition(block,
-                      Vector{0.0f, 10.0f - 20.0f * std::sin(0.2f), -7.0f + 20.0f * std::cos(0.2f)});
+  KitSetModelPosition(block, AheadOfCamera(20.0f));
   KitSetModelRotation(block, Vector{0.0f, 0.0f, 0.3f});
   const ColourF orange = KitColourF(1.0f, 0.5f, 0.0f, 1.0f);
   KitSetMaterialEmissive(block, 0, orange);
@@ -146,7 +151,7 @@ TEST(UnchangedFrame, IsShownAgainWithoutRendering) {
     if (!kept) {
       ASSERT_TRUE(platform::ForgetKeptBackBuffer(device));
     }
-    Vector at{0.0f, 10.0f - 20.0f * std::sin(0.2f), -7.0f + 20.0f * std::cos(0.2f)};
+    Vector at = AheadOfCamera(20.0f);
     std::uint64_t rendered = 0;
     for (const Step& step : steps) {
       SCOPED_TRACE(step.what);

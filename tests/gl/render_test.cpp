@@ -15,11 +15,12 @@
 #include <thread>
 #include <vector>
 
-#include "tests/support/allocation_counter.h"
 #include "platform/kit.h"
 #include "platform/kit_context.h"
 #include "platform/sdl_gl/sdl_device.h"
 #include "platform/sdl_gl/sdl_device_probe.h"
+#include "app/game_view.h"
+#include "tests/support/allocation_counter.h"
 
 namespace {
 
@@ -40,27 +41,25 @@ void StartKit(int width, int height, int windowWidth = 0, int windowHeight = 0) 
   for (int attempt = 0; attempt < 50 && opened != 0; ++attempt) {
     if (attempt > 0) std::this_thread::sleep_for(std::chrono::milliseconds(100));
     platform::InstallDevice(platform::CreateSdlDevice());
-    KitSetClearColour(0, 0, 64, 0);
+    game_view::SetClearColour();
     KitSetScreenMode(width, height, 32, 60);
     KitSetWindowClientSize(windowWidth > 0 ? windowWidth : width,
                            windowHeight > 0 ? windowHeight : height);
-    KitSetStretchFilter(1, 0);
+    game_view::SetStretchFilter();
     opened = KitInit();
   }
   ASSERT_EQ(opened, 0) << "no OpenGL window (is DISPLAY set?)";
   KitSetDrawTarget(kKitDrawTargetBackBuffer);
-  KitSetCameraDepthRange(1.0f, 1000.0f);
-  KitPlaceCamera(Vector{0.0f, 10.0f, -7.0f}, 0.2f, 0.0f, 0.0f);
-  KitSetAmbientLight(KitColourF(0.3f, 0.3f, 0.3f, 1.0f));
-  KitSetLightDirection(Vector{0.0f, -1.0f, 0.0f});
+  game_view::SetCameraAndLight();
 }
 
 // Where the game's camera shows a world point, worked out from the camera's description alone
 // (position, 0.2 rad tilt, 60 degree vertical field of view, left-handed), not from the
 // renderer's matrices.
 std::array<int, 2> ScreenOf(Vector p, int width = kWidth, int height = kHeight) {
-  const float tilt = 0.2f;
-  const float dx = p.x, dy = p.y - 10.0f, dz = p.z + 7.0f;
+  const float tilt = game_view::kCameraTilt;
+  const Vector& eye = game_view::kCameraPosition;
+  const float dx = p.x - eye.x, dy = p.y - eye.y, dz = p.z - eye.z;
   const float forward = -dy * std::sin(tilt) + dz * std::cos(tilt);
   const float up = dy * std::cos(tilt) + dz * std::sin(tilt);
   const float right = dx;
@@ -74,7 +73,9 @@ std::array<int, 2> ScreenOf(Vector p, int width = kWidth, int height = kHeight) 
 
 // A point `distance` along the camera's view direction: the centre of the picture.
 Vector AheadOfCamera(float distance) {
-  return Vector{0.0f, 10.0f - distance * std::sin(0.2f), -7.0f + distance * std::cos(0.2f)};
+  const Vector& eye = game_view::kCameraPosition;
+  return Vector{eye.x, eye.y - distance * std::sin(game_view::kCameraTilt),
+                eye.z + distance * std::cos(game_view::kCameraTilt)};
 }
 
 Rgb PixelAt(int x, int y) {
@@ -95,7 +96,7 @@ void ExpectNear(const Rgb& actual, const Rgb& expected, int tolerance = 4) {
   }
 }
 
-const Rgb kClear{0, 0, 64};
+const Rgb kClear{game_view::kClearColour[0], game_view::kClearColour[1], game_view::kClearColour[2]};
 
 class RenderTest : public ::testing::Test {
  protected:
@@ -280,14 +281,18 @@ TEST_F(RenderTest, FramesAfterTheFirstAllocateNothing) {
 // behind a full field of blocks, coloured armed blocks and the ship among them (a mesh that
 // cannot hide others), and pieces beside the picture and nearer than the near plane: drawn
 // once with every instance and once leaving out the hidden ones, the two pictures are the same
-// pixel for pixel, and most pieces were left out.
-TEST(RenderHidden, LeavingOutHiddenInstancesKeepsThePictureExactly) {
+// pixel for pixel, and most pieces were left out: single-sampled, and with 4 samples a pixel
+// (where a pixel's samples lie away from its centre, and a piece that misses the centre may still
+// colour a sample).
+enum class Burst { kTumbling, kFresh };
+
+void ExpectTheSamePictureLeavingOut(Burst burst, std::size_t leastLeftOut, int leastRed) {
   constexpr int kPieces = 6000;
   struct Picture {
     std::vector<std::uint8_t> rgba;
     std::size_t leftOut = 0;
   };
-  auto draw = [](const char* mode) {
+  auto draw = [burst](const char* mode) {
     setenv("PUCHIMERAN_HIDDEN_INSTANCES", mode, 1);
     Picture picture;
     StartKit(kWidth, kHeight);
@@ -301,7 +306,7 @@ TEST(RenderHidden, LeavingOutHiddenInstancesKeepsThePictureExactly) {
       return static_cast<float>(seed >> 8 & 0xFFFF) / 32767.5f - 1.0f;
     };
     KitClearScreen();
-    for (int i = 0; i < 56; ++i) {
+    for (int i = 0; i < (burst == Burst::kFresh ? 8 : 56); ++i) {
       const ModelHandle b = KitDuplicateModel(block);
       KitSetModelScale(b, Vector{20, 20, 20});
       KitSetModelPosition(b, Vector{2.0f * std::round(3.0f * unit()), 5.0f, 100.0f - 2.0f * i});
@@ -319,10 +324,21 @@ TEST(RenderHidden, LeavingOutHiddenInstancesKeepsThePictureExactly) {
       const float z = 8.0f + 90.0f * static_cast<float>(i / 125) / 47.0f;
       Vector at{2.0f * std::round(3.0f * unit()) + unit(), 5.0f + unit() - 1.5f * (unit() + 1),
                 z + unit()};
-      if (i % 500 == 0) at = Vector{40.0f, 5.0f, 10.0f};   // beside the picture
-      if (i % 500 == 1) at = Vector{0.0f, 10.0f, -6.9f};   // at the eye
+      if (burst == Burst::kFresh) {
+        // A few updates after the burst, not turned yet: 5 x 5 x 5 pieces 0.4 apart, drifting.
+        const int b = i / 125, cell = i % 125;
+        const float drift = 0.05f;
+        at = Vector{
+            2.0f * static_cast<float>(b % 7 - 3) - 1.0f + 0.4f * (cell / 25) + drift * unit(),
+            4.0f + 0.4f * (cell / 5 % 5) + drift * unit(),
+            4.0f + 2.0f * b - 1.0f + 0.4f * (cell % 5) + drift * unit()};
+      }
+      if (i % 500 == 0) at = Vector{40.0f, 5.0f, 10.0f};  // beside the picture
+      if (i % 500 == 1) at = Vector{0.0f, 10.0f, -6.9f};  // at the eye
       KitSetModelPosition(piece, at);
-      KitSetModelRotation(piece, Vector{3 * unit(), 3 * unit(), 3 * unit()});
+      if (burst == Burst::kTumbling) {
+        KitSetModelRotation(piece, Vector{3 * unit(), 3 * unit(), 3 * unit()});
+      }
       KitDrawModel(piece);
     }
     KitSetModelPosition(ship, Vector{0.0f, 5.0f, 3.0f});
@@ -339,7 +355,7 @@ TEST(RenderHidden, LeavingOutHiddenInstancesKeepsThePictureExactly) {
   const Picture some = draw("leave-out");
   unsetenv("PUCHIMERAN_HIDDEN_INSTANCES");
   EXPECT_EQ(all.leftOut, 0u);
-  EXPECT_GT(some.leftOut, static_cast<std::size_t>(kPieces / 2));
+  EXPECT_GT(some.leftOut, leastLeftOut);
   ASSERT_EQ(all.rgba.size(), some.rgba.size());
   int differing = 0, shown = 0, red = 0;
   for (std::size_t i = 0; i < all.rgba.size(); i += 4) {
@@ -351,7 +367,27 @@ TEST(RenderHidden, LeavingOutHiddenInstancesKeepsThePictureExactly) {
   EXPECT_EQ(differing, 0) << "pixels that differ once hidden instances are left out";
   // Not an empty picture: the field, the burst and the red blocks take much of it.
   EXPECT_GT(shown, kWidth * kHeight / 8);
-  EXPECT_GT(red, 200);
+  EXPECT_GE(red, leastRed);
+}
+
+TEST(RenderHidden, LeavingOutHiddenInstancesKeepsThePictureExactly) {
+  struct Case {
+    const char* samples;
+    Burst burst;
+    std::size_t leastLeftOut;  // with more samples, fewer pixels count as covered
+    int leastRed;              // pixels of the red blocks in the field
+  };
+  const Case cases[] = {{"0", Burst::kTumbling, 3000, 200},
+                        {"4", Burst::kTumbling, 2000, 200},
+                        {"0", Burst::kFresh, 500, 0},
+                        {"4", Burst::kFresh, 150, 0}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(std::string("PUCHIMERAN_MULTISAMPLE=") + c.samples +
+                 (c.burst == Burst::kFresh ? ", fresh bursts" : ", tumbling pieces"));
+    setenv("PUCHIMERAN_MULTISAMPLE", c.samples, 1);
+    ExpectTheSamePictureLeavingOut(c.burst, c.leastLeftOut, c.leastRed);
+  }
+  unsetenv("PUCHIMERAN_MULTISAMPLE");
 }
 
 // A look at the game's scene: blocks in the seven lanes, a burst of debris, the ship, and armed
