@@ -18,7 +18,7 @@ namespace {
 // Below the overlay's rows (the left column ends at 128, the right one at 192), at the bottom of
 // the 640x480 draw area, in the overlay's font and white with a black edge like its lines.
 constexpr int kMarkX = 0;
-constexpr int kMarkY = 448;
+constexpr int kMarkRowHeight = 32;  // the overlay's font size: the mark is the picture's last row
 constexpr Colour kWhite = 0xFFFFFF;
 constexpr Colour kBlack = 0;
 
@@ -267,7 +267,9 @@ void ReplayViewer::DrawMark() {
   } else {
     text += " ×" + std::to_string(Speed());
   }
-  KitDrawText(kMarkX, kMarkY, text, kWhite, kBlack);
+  int height = 0;
+  KitGetDrawAreaSize(nullptr, &height);
+  KitDrawText(kMarkX, height - kMarkRowHeight, text, kWhite, kBlack);
 }
 
 }  // namespace replay

@@ -1035,7 +1035,7 @@ async function viewerCase(browser, url, checks) {
     await page.until(`document.body.classList.contains('watching')`);
     const marked = await page.screenshot();
     marked.keep('viewer-replay');
-    checks.expect('the replay is marked below the overlay', marked.count(0, 448, 300, 32, white) >= marked.scaled(300));
+    checks.expect('the replay is marked below the overlay', marked.count(0, marked.drawHeight - 32, 300, 32, white) >= marked.scaled(300));
 
     await click('viewer-pause');
     await page.until(`puchimeranViewer.paused`);
