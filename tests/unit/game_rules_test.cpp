@@ -13,6 +13,7 @@
 #include "play/game_rules.h"
 #include "play/game_state.h"
 #include "tests/support/play_fixture.h"
+#include "tests/support/temp_folder.h"
 
 namespace {
 
@@ -146,9 +147,26 @@ TEST_F(GameRules, TheEndRaisesTheHighScoreOnlyWhenBeaten) {
   }
 }
 
+// The test's own folder as the working folder while it lives, so that the stand-in track never
+// lands on (or takes away) a real one.
+class InTempFolder {
+ public:
+  InTempFolder() : previous_(std::filesystem::current_path()) {
+    std::filesystem::current_path(folder_.Path());
+  }
+  ~InTempFolder() { std::filesystem::current_path(previous_); }
+  InTempFolder(const InTempFolder&) = delete;
+  InTempFolder& operator=(const InTempFolder&) = delete;
+
+ private:
+  std::filesystem::path previous_;
+  test_support::TempFolder folder_{"puchimeran-music"};
+};
+
 // The music on the device: restarted from the beginning at each start, quieter after the end.
 TEST_F(GameRules, MusicRestartsAtEachGameAndPlaysOnQuieterAfterIt) {
   namespace fs = std::filesystem;
+  const InTempFolder inOwnFolder;
   fs::create_directories("data");
   // The name is UTF-8 text, as the game gives it (a plain char path would be read in the
   // system's code page on Windows).
@@ -165,8 +183,6 @@ TEST_F(GameRules, MusicRestartsAtEachGameAndPlaysOnQuieterAfterIt) {
   EXPECT_EQ(device_->musicPlays, 2);
   EXPECT_EQ(device_->musicVolume, 64);
   fs::remove(platform::PathFromUtf8(kMusicPath));
-  std::error_code notEmpty;
-  fs::remove("data", notEmpty);  // only if this test made it
 
   // A missing file: silence, and the game runs all the same.
   StartGame();
