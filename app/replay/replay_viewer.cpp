@@ -97,6 +97,7 @@ void ReplayViewer::StartWatching(const ReplayData& replay) {
   lengthNs_ = frames == 0 ? 0 : frameTimes_.back();
   positionNs_ = 0;
   date_ = LocalDate(replay.recordedAt);
+  snapshots_.Clear();
   paused_ = false;
   speed_ = 0;
   commands_.clear();
@@ -167,8 +168,14 @@ void ReplayViewer::Jump(std::int64_t targetNs) {
                                  : static_cast<std::size_t>(at - frameTimes_.begin());
   ReplayPlayback* playing = shell_.Playing();
   if (target < playing->NextFrame()) {
+    // Back to the nearest state kept at or before it, or to the start; a recorder keeping the
+    // replay is cut back with it, so it keeps each frame once.
+    const ReplaySnapshot* from = snapshots_.AtOrBefore(target);
     std::string error;
-    if (!playing->Rewind(&error)) {
+    const bool back = from != nullptr
+                          ? playing->RewindTo(from->frame, from->reading, from->state, &error)
+                          : playing->Rewind(&error);
+    if (!back) {
       platform::KitMessageToPlayer("the replay cannot go back: %s", error.c_str());
       shell_.EndShown();
       return;
@@ -210,6 +217,7 @@ void ReplayViewer::PlayOn() {
 void ReplayViewer::FollowShell() {
   if (!Watching()) {
     watching_ = nullptr;
+    snapshots_.Clear();
     return;
   }
   const ReplayData& replay = shell_.Playing()->Replay();
@@ -250,6 +258,7 @@ void ReplayViewer::StepsDone() {
   inner_.StepsDone();
   FollowShell();
   if (watching_ == nullptr) return;
+  snapshots_.KeepAfterFrame(*shell_.Playing());
   const std::size_t next = shell_.Playing()->NextFrame();
   positionNs_ = FrameTimeNs(next == 0 ? 0 : next - 1);
   DrawMark();
