@@ -964,8 +964,11 @@ function puchimeranMinutes(seconds) {
 
 Module['viewerState'] = function (watching, paused, speed, position, length) {
   var v = puchimeranViewer;
+  var was = v.watching;
   v.watching = !!watching; v.paused = !!paused; v.speed = speed; v.position = position; v.length = length;
   document.body.classList.toggle('watching', v.watching);
+  // The controls' line below the picture changes its height: the picture takes the room.
+  if (was !== v.watching) puchimeranRelayout();
   if (!v.watching) return;
   document.getElementById('viewer-pause').textContent = v.paused ? '▶' : '❚❚';
   document.getElementById('viewer-speed').textContent = '×' + speed;
