@@ -967,8 +967,9 @@ Module['viewerState'] = function (watching, paused, speed, position, length) {
   var was = v.watching;
   v.watching = !!watching; v.paused = !!paused; v.speed = speed; v.position = position; v.length = length;
   document.body.classList.toggle('watching', v.watching);
-  // The controls' line below the picture changes its height: the picture takes the room.
-  if (was !== v.watching) puchimeranRelayout();
+  // On a touch screen the controls' line below the picture gives way while a replay shows: the
+  // picture takes the room.
+  if (was !== v.watching && document.body.classList.contains('touch-screen')) puchimeranRelayout();
   if (!v.watching) return;
   document.getElementById('viewer-pause').textContent = v.paused ? '▶' : '❚❚';
   document.getElementById('viewer-speed').textContent = '×' + speed;

@@ -1016,9 +1016,11 @@ async function viewerCase(browser, url, checks) {
     await waitForNews(page, 'begun', newsFirst, 60_000);
     checks.expect('the replay plays', showsGame(await waitForScreen(page, showsGame)));
     await page.until(`document.body.classList.contains('watching')`);
-    const marked = await page.screenshot();
+    // (The picture takes the room the controls' line gives or takes: waited for, redrawn.)
+    const showsMark = (p) => p.count(0, 448, 300, 32, white) >= p.scaled(300);
+    const marked = await page.pictureUntil(showsMark);
     marked.keep('viewer-replay');
-    checks.expect('the replay is marked below the overlay', marked.count(0, 448, 300, 32, white) >= marked.scaled(300));
+    checks.expect('the replay is marked below the overlay', showsMark(marked));
 
     await click('viewer-pause');
     await page.until(`puchimeranViewer.paused`);
