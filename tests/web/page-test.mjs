@@ -1018,7 +1018,7 @@ async function viewerCase(browser, url, checks) {
     await page.until(`document.body.classList.contains('watching')`);
     // (The picture takes the room the controls' line gives or takes: waited for, redrawn.)
     const showsMark = (p) => p.count(0, 448, 300, 32, white) >= p.scaled(300);
-    const marked = await page.pictureUntil(showsMark);
+    const marked = await page.pictureUntil(showsMark, 10_000);
     marked.keep('viewer-replay');
     checks.expect('the replay is marked below the overlay', showsMark(marked));
 
