@@ -23,9 +23,6 @@ inline constexpr int kKitWindowStyleCaptionedMaximisable = 7;
 int KitSetWindowFrameStyle(int style);
 int KitGetDisplaySize(int* width, int* height);
 int KitSetScreenMode(int width, int height, int colourBits, int refreshRate);
-// The draw area as it is now, in pixels: as set by KitSetScreenMode, or as the page's has
-// followed its window since. A question only: not traced.
-int KitGetDrawAreaSize(int* width, int* height);
 int KitSetUserResizable(int userMayResize, int scaleToWindow);
 int KitSetWindowClientSize(int width, int height);
 int KitSetStretchFilter(int nearest, int unused);

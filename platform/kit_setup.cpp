@@ -77,13 +77,6 @@ int KitGetDisplaySize(int* width, int* height) {
   return found ? 0 : -1;
 }
 
-int KitGetDrawAreaSize(int* width, int* height) {
-  const platform::KitContext& kit = Kit();
-  if (width != nullptr) *width = kit.window.drawWidth;
-  if (height != nullptr) *height = kit.window.drawHeight;
-  return 0;
-}
-
 // A window takes the display's colour depth and refresh rate, so those two have no effect.
 int KitSetScreenMode(int width, int height, int colourBits, int refreshRate) {
   TraceCall("KitSetScreenMode",

@@ -74,3 +74,8 @@ std::int64_t RulesNowNs() {
 void AnnounceGameStart() {
   TellListeners([](RulesListener& listener) { listener.GameStarting(); });
 }
+
+void AnnounceGameGoesBack(std::size_t frame, std::size_t readings) {
+  TellListeners(
+      [frame, readings](RulesListener& listener) { listener.GameGoesBack(frame, readings); });
+}

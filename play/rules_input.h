@@ -1,11 +1,12 @@
 // What the rules read from outside the game: the keys held at the top of the frame and the
 // clock. One source gives them in a frame: the player's (the keyboard and the clock as they are)
 // or another the shell chooses at the top of the frame (a replay). Listeners (a recorder) see
-// what the rules got, whatever the source. Only ReadFrameKeys, RulesNowNs and AnnounceGameStart
-// hand anything on.
+// what the rules got, whatever the source. Only ReadFrameKeys, RulesNowNs, AnnounceGameStart and
+// AnnounceGameGoesBack hand anything on.
 #pragma once
 
 #include <array>
+#include <cstddef>
 #include <cstdint>
 
 #include "platform/kit_types.h"
@@ -41,6 +42,13 @@ class RulesListener {
   virtual void GameStarting() {}
   virtual void KeysRead(const KeySnapshot& keys) = 0;
   virtual void ClockRead(std::int64_t reading) = 0;
+  // Between frames, the source put the game under way back as it stood at the top of its frame
+  // `frame` (counted from the frame it started in), when `readings` clock readings had been
+  // taken in it: what was heard from there on is heard again.
+  virtual void GameGoesBack(std::size_t frame, std::size_t readings) {
+    (void)frame;
+    (void)readings;
+  }
   // The rules go on from a source this listener does not hear: what it holds of a game under
   // way is cut off there.
   virtual void HearingStops() {}
@@ -75,3 +83,6 @@ void ReadFrameKeys();
 std::int64_t RulesNowNs();
 // Tells the listeners that a game starts (StartGame, before anything is reset).
 void AnnounceGameStart();
+// Tells the listeners hearing the last frame's source that it put the game back (a replay viewer
+// jumping back to a state it kept).
+void AnnounceGameGoesBack(std::size_t frame, std::size_t readings);

@@ -10,6 +10,7 @@
 #include "play/game_state.h"
 #include "app/replay/bytes.h"
 #include "app/replay/reachable_state.h"
+#include "app/replay/world_state.h"
 
 namespace replay {
 
@@ -63,6 +64,29 @@ bool ReplayPlayback::Rewind(std::string* error) {
   checkpoint_ = 0;
   finalScore_ = 0;
   finalDigest_ = 0;
+  return true;
+}
+
+bool ReplayPlayback::RewindTo(std::size_t frame, std::size_t reading,
+                              std::span<const std::uint8_t> state, std::string* error) {
+  if (!begun_ || finished_) return false;
+  if (frame == 0) return Rewind(error);  // frame 0 starts the game again: the start state
+  if (frame > frame_ || reading > reading_) {
+    *error = "the state kept is of a frame not played yet";
+    return false;
+  }
+  if (!RestoreWorld(state, error)) return false;
+  frame_ = frame;
+  reading_ = reading;
+  frameReading_ = reading;
+  // The digests still to check are those of this frame on.
+  checkpoint_ = 0;
+  while (checkpoint_ < replay_.checkpoints.size() &&
+         replay_.checkpoints[checkpoint_].frame < frame) {
+    ++checkpoint_;
+  }
+  finalDigest_ = 0;
+  AnnounceGameGoesBack(frame, reading);
   return true;
 }
 

@@ -8,6 +8,7 @@
 
 #include <array>
 #include <cstdint>
+#include <span>
 #include <string>
 
 #include "app/frame_loop.h"
@@ -36,9 +37,16 @@ class ReplayPlayback final : public FrameObserver, public RulesSource {
   // player's high score, generator and day, put aside when it began, stay put aside. False with
   // the reason when the state does not fit (it did when it began).
   bool Rewind(std::string* error);
-  // The replay as read, and the frame it plays next.
+  // Goes back to a state kept at the top of frame `frame`, when `reading` clock readings had
+  // been handed out (a viewer's snapshot, no later than the frame it plays next), to play on
+  // from there; the listeners hearing it are told the game goes back. False with the reason
+  // when it cannot.
+  bool RewindTo(std::size_t frame, std::size_t reading, std::span<const std::uint8_t> state,
+                std::string* error);
+  // The replay as read, the frame it plays next and the clock reading it hands out next.
   const ReplayData& Replay() const { return replay_; }
   std::size_t NextFrame() const { return frame_; }
+  std::size_t NextReading() const { return reading_; }
 
   // Every frame has been played, or the game ended early, or (kStop) disagreed.
   bool Finished() const { return finished_; }

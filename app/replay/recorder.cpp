@@ -100,6 +100,20 @@ void ReplayRecorder::ClockRead(std::int64_t reading) {
   if (recording_) replay_.readings.push_back(reading);
 }
 
+void ReplayRecorder::GameGoesBack(std::size_t frame, std::size_t readings) {
+  if (!recording_) return;
+  if (frame == 0 || frame > replay_.frames.size() || readings > replay_.readings.size()) {
+    // Back to a frame this game has not reached: what it holds is not the game that goes on.
+    recording_ = false;
+    return;
+  }
+  replay_.frames.resize(frame);
+  replay_.readings.resize(readings);
+  while (!replay_.checkpoints.empty() && replay_.checkpoints.back().frame >= frame) {
+    replay_.checkpoints.pop_back();
+  }
+}
+
 void ReplayRecorder::StepsDone() {
   if (!recording_) return;
   const std::size_t frame = replay_.frames.size() - 1;

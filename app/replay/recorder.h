@@ -45,6 +45,8 @@ class ReplayRecorder final : public FrameObserver, public RulesListener {
   void GameStarting() override;
   void KeysRead(const KeySnapshot& keys) override;
   void ClockRead(std::int64_t reading) override;
+  // The game is cut back to the frame it goes back to, so that its frames are kept once.
+  void GameGoesBack(std::size_t frame, std::size_t readings) override;
   // A replay it does not hear takes over: the game under way, if any, is not kept.
   void HearingStops() override;
   void StepsDone() override;

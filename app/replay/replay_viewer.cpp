@@ -15,10 +15,12 @@ namespace replay {
 
 namespace {
 
-// Below the overlay's rows (the left column ends at 128, the right one at 192), at the bottom of
-// the 640x480 draw area, in the overlay's font and white with a black edge like its lines.
+// In the row below the overlay's lowest (the left column ends at 128, the right one, the stocked
+// sub armament's, at 192), at the left, in the overlay's font and white with a black edge like
+// its lines: it covers none of the overlay's rows at any size of the draw area (the page's follows
+// its window, and a phone's is wide and low).
 constexpr int kMarkX = 0;
-constexpr int kMarkRowHeight = 32;  // the overlay's font size: the mark is the picture's last row
+constexpr int kMarkY = 192;
 constexpr Colour kWhite = 0xFFFFFF;
 constexpr Colour kBlack = 0;
 
@@ -97,6 +99,7 @@ void ReplayViewer::StartWatching(const ReplayData& replay) {
   lengthNs_ = frames == 0 ? 0 : frameTimes_.back();
   positionNs_ = 0;
   date_ = LocalDate(replay.recordedAt);
+  snapshots_.Clear();
   paused_ = false;
   speed_ = 0;
   commands_.clear();
@@ -167,8 +170,14 @@ void ReplayViewer::Jump(std::int64_t targetNs) {
                                  : static_cast<std::size_t>(at - frameTimes_.begin());
   ReplayPlayback* playing = shell_.Playing();
   if (target < playing->NextFrame()) {
+    // Back to the nearest state kept at or before it, or to the start; a recorder keeping the
+    // replay is cut back with it, so it keeps each frame once.
+    const ReplaySnapshot* from = snapshots_.AtOrBefore(target);
     std::string error;
-    if (!playing->Rewind(&error)) {
+    const bool back = from != nullptr
+                          ? playing->RewindTo(from->frame, from->reading, from->state, &error)
+                          : playing->Rewind(&error);
+    if (!back) {
       platform::KitMessageToPlayer("the replay cannot go back: %s", error.c_str());
       shell_.EndShown();
       return;
@@ -210,6 +219,7 @@ void ReplayViewer::PlayOn() {
 void ReplayViewer::FollowShell() {
   if (!Watching()) {
     watching_ = nullptr;
+    snapshots_.Clear();
     return;
   }
   const ReplayData& replay = shell_.Playing()->Replay();
@@ -250,6 +260,7 @@ void ReplayViewer::StepsDone() {
   inner_.StepsDone();
   FollowShell();
   if (watching_ == nullptr) return;
+  snapshots_.KeepAfterFrame(*shell_.Playing());
   const std::size_t next = shell_.Playing()->NextFrame();
   positionNs_ = FrameTimeNs(next == 0 ? 0 : next - 1);
   DrawMark();
@@ -267,9 +278,7 @@ void ReplayViewer::DrawMark() {
   } else {
     text += " ×" + std::to_string(Speed());
   }
-  int height = 0;
-  KitGetDrawAreaSize(nullptr, &height);
-  KitDrawText(kMarkX, height - kMarkRowHeight, text, kWhite, kBlack);
+  KitDrawText(kMarkX, kMarkY, text, kWhite, kBlack);
 }
 
 }  // namespace replay

@@ -1,8 +1,9 @@
 // Watching a replay: while one shows, the viewer's keys (or the page's buttons) pause it, change
-// its speed (1x, 4x, 16x), jump 10 s back or forward, or end it, and a line at the bottom of the
-// picture says that it is a replay, of when, and how far into the game it is. The game itself is
+// its speed (1x, 4x, 16x), jump 10 s back or forward, or end it, and a line below the overlay's
+// rows says that it is a replay, of when, and how far into the game it is. The game itself is
 // always the recorded one: at speed, frames the picture cannot keep up with are played without
-// being drawn, never skipped; a jump back plays again from the replay's start state. Nothing
+// being drawn, never skipped; a jump back plays again from the nearest state kept on the way
+// (every 10 s of play) before the frame it goes to, or from the replay's start state. Nothing
 // else changes: the rules hear the replay's keys and clock only, and without a replay shown
 // every pass of the loop is one game frame, as without a viewer.
 #pragma once
@@ -15,6 +16,7 @@
 
 #include "app/frame_loop.h"
 #include "app/replay/replay_shell.h"
+#include "app/replay/replay_snapshots.h"
 #include "play/rules_input.h"
 
 namespace replay {
@@ -43,6 +45,8 @@ class ReplayViewer final : public FrameObserver {
   // The recorded time of the frame shown, and of the whole game, from its start.
   std::int64_t PositionNs() const { return positionNs_; }
   std::int64_t LengthNs() const { return lengthNs_; }
+  // The states kept so far of the replay watched.
+  const ReplaySnapshots& Snapshots() const { return snapshots_; }
 
   void LoopStarting() override { inner_.LoopStarting(); }
   void FrameStarting() override { inner_.FrameStarting(); }
@@ -74,6 +78,7 @@ class ReplayViewer final : public FrameObserver {
   std::int64_t lengthNs_ = 0;
   std::int64_t positionNs_ = 0;
   std::string date_;  // the local date it was recorded, "2027-01-05"
+  ReplaySnapshots snapshots_;
   bool paused_ = false;
   std::size_t speed_ = 0;          // index into kViewerSpeeds
   std::int64_t anchorWallNs_ = 0;  // NowNs when frame anchorFrame_ was due

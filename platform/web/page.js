@@ -964,8 +964,12 @@ function puchimeranMinutes(seconds) {
 
 Module['viewerState'] = function (watching, paused, speed, position, length) {
   var v = puchimeranViewer;
+  var was = v.watching;
   v.watching = !!watching; v.paused = !!paused; v.speed = speed; v.position = position; v.length = length;
   document.body.classList.toggle('watching', v.watching);
+  // On a touch screen the controls' line below the picture gives way while a replay shows: the
+  // picture takes the room.
+  if (was !== v.watching && document.body.classList.contains('touch-screen')) puchimeranRelayout();
   if (!v.watching) return;
   document.getElementById('viewer-pause').textContent = v.paused ? '▶' : '❚❚';
   document.getElementById('viewer-speed').textContent = '×' + speed;

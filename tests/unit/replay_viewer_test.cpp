@@ -5,6 +5,7 @@
 // high score and random generator as they were and nothing recorded.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdint>
 #include <filesystem>
 #include <fstream>
@@ -20,6 +21,7 @@
 #include "app/replay/recorder.h"
 #include "app/replay/replay_file.h"
 #include "app/replay/replay_shell.h"
+#include "app/replay/replay_snapshots.h"
 #include "app/replay/replay_viewer.h"
 #include "app/replay/world_state.h"
 #include "platform/headless_device.h"
@@ -111,9 +113,13 @@ TEST(ReplayViewer, EveryFrameShownAfterJumpsSpeedsAndPausesIsTheRecordedOne) {
   // What the viewer is asked for, by pump: the keys (each held for one frame), or the bar.
   struct Ask {
     std::int64_t pump;
-    std::uint8_t key;  // 0: the bar, at `fraction`
+    std::uint8_t key;  // 0: the bar, at `fraction`, or at the time of `frame`
     double fraction;
+    std::size_t frame = 0;
   };
+  // The states kept on the way, at 600 and 1,200 frames (10 s, 20 s) and on: jumps back land on
+  // such a frame, next to it and between two.
+  constexpr std::size_t kKept = 2 * replay::kFramesBetweenSnapshots;
   const Ask asks[] = {
       {20, kKeyPageDown, 0},  {30, kKeyPageDown, 0},  {40, kKeyPageUp, 0},  // 20 s on, 10 back
       {50, kKeyRight, 0},     {60, kKeyRight, 0},     {61, kKeyRight, 0},   // 4x, 16x, 16x
@@ -121,12 +127,25 @@ TEST(ReplayViewer, EveryFrameShownAfterJumpsSpeedsAndPausesIsTheRecordedOne) {
       {120, kKeyLeft, 0},     {121, kKeyPageUp, 0},   {122, kKeyPageUp, 0},
       {123, kKeyPageUp, 0},   {124, kKeyPageUp, 0},   {125, kKeyPageUp, 0},  // back to the start
       {140, 0, 0.75},         {150, 0, 0.25},         {160, kKeyPadRightShoulder, 0},
-      {170, kKeyPadStart, 0}, {180, kKeyPadStart, 0},
+      {170, kKeyPadStart, 0}, {180, kKeyPadStart, 0}, {185, 0, 0.75},
+      {186, 0, 0, kKept + 1}, {187, 0, 0, kKept},     {188, 0, 0, kKept - 1},
+      {189, 0, 0, kKept},     {190, 0, 0, kKept + 1},
   };
+  std::size_t wanted = 0;  // the frame a bar's jump to a frame is to show next, 0: none
   test_support::TempFolder folder("puchimeran-viewer");
   replay::ReplayRecorder recorder(folder.Path());
   Watch watch;
+  // The bar's fraction for the first frame at or past a frame's recorded time, as the viewer
+  // counts it: readings[0] is the game's start, readings[f + 1] frame f's end test.
+  const replay::ReplayData recorded = LoadWindowReplay();
+  const auto fractionOf = [&](std::size_t frame) {
+    const std::int64_t start = recorded.readings.front();
+    const double length = static_cast<double>(watch.viewer.LengthNs());
+    // A microsecond early: the frame before it is a whole frame's time earlier still.
+    return static_cast<double>(recorded.readings[frame + 1] - start - 1'000) / length;
+  };
   std::int64_t framesChecked = 0;
+  std::size_t mostKept = 0;
   std::size_t pausedAt = 0;
   std::int64_t endedAt = 0;
   RunWatched(watch, recorder, 1, [&](platform::HeadlessDevice& d, std::int64_t pump) {
@@ -136,18 +155,30 @@ TEST(ReplayViewer, EveryFrameShownAfterJumpsSpeedsAndPausesIsTheRecordedOne) {
       EXPECT_EQ(replay::CombinedDigest(replay::DigestWorld()), digests[shown])
           << "frame " << shown << " at pump " << pump;
       ++framesChecked;
+      mostKept = std::max(mostKept, watch.viewer.Snapshots().Count());
       if (pump == 71) pausedAt = shown;
-      if (pump > 71 && pump < 90) EXPECT_EQ(shown, pausedAt) << "paused, at pump " << pump;
+      if (pump > 71 && pump < 90) {
+        EXPECT_EQ(shown, pausedAt) << "paused, at pump " << pump;
+      }
+      if (wanted != 0) {
+        EXPECT_EQ(shown, wanted) << "the bar's jump, at pump " << pump;
+      }
     }
+    wanted = 0;
     for (const Ask& ask : asks) {
       if (ask.pump != pump) continue;
       if (ask.key != 0) d.keys[ask.key] = 1;
-      if (ask.key == 0) watch.viewer.JumpTo(ask.fraction);
+      if (ask.key == 0 && ask.frame == 0) watch.viewer.JumpTo(ask.fraction);
+      if (ask.frame != 0) {
+        watch.viewer.JumpTo(fractionOf(ask.frame));
+        wanted = ask.frame;
+      }
     }
     if (endedAt == 0 && watch.shell.ReplaysShown() == 1) endedAt = pump;
     return endedAt == 0 ? pump < 20'000 : pump < endedAt + 3;
   });
   EXPECT_GT(framesChecked, 100);
+  EXPECT_GE(mostKept, 4u) << "states are kept on the way";
   ASSERT_EQ(watch.shell.ReplaysShown(), 1);
   EXPECT_EQ(watch.shell.ShownMismatch(), "");
   std::ifstream expected(kWindowReplay.parent_path() / "window.expected");

@@ -1033,9 +1033,11 @@ async function viewerCase(browser, url, checks) {
     await waitForNews(page, 'begun', newsFirst, 60_000);
     checks.expect('the replay plays', showsGame(await waitForScreen(page, showsGame)));
     await page.until(`document.body.classList.contains('watching')`);
-    const marked = await page.screenshot();
+    // (The picture takes the room the controls' line gives or takes: waited for, redrawn.)
+    const showsMark = (p) => p.count(0, 192, 300, 32, white) >= p.scaled(300);
+    const marked = await page.pictureUntil(showsMark, 10_000);
     marked.keep('viewer-replay');
-    checks.expect('the replay is marked below the overlay', marked.count(0, marked.drawHeight - 32, 300, 32, white) >= marked.scaled(300));
+    checks.expect('the replay is marked below the overlay', showsMark(marked));
 
     await click('viewer-pause');
     await page.until(`puchimeranViewer.paused`);
@@ -1085,6 +1087,22 @@ async function viewerCase(browser, url, checks) {
     await click('viewer-end');
     await page.until(`!document.body.classList.contains('watching')`);
     checks.expect('the end button brings the title', showsTitle(await waitForScreen(page, showsTitle)));
+
+    // A 90-second game, paused at 80 s: the time of a jump 10 s back (the page's goal is 1 s).
+    const newsLong = (await replayNews(page)).length;
+    await chooseFile(page, path.join(kReplays, 'scripted.replay'));
+    await waitForNews(page, 'begun', newsLong, 60_000);
+    await page.until(`document.body.classList.contains('watching') && puchimeranViewer.length > 85`);
+    await click('viewer-pause');
+    await page.until(`puchimeranViewer.paused`);
+    await page.evaluate(`(() => { Module.viewerJumpTo = 80 / puchimeranViewer.length; puchimeranViewerAsk(kViewerJump); })()`);
+    await page.until(`puchimeranViewer.position >= 79.9`, 120_000);
+    const backAt = await page.evaluate(`performance.now()`);
+    await click('viewer-back');
+    await page.until(`puchimeranViewer.position < 75`, 120_000);
+    console.log(`  a jump 10 s back at 80 s took ${((await page.evaluate('performance.now()')) - backAt).toFixed(0)} ms (as the page saw it)`);
+    await click('viewer-end');
+    await page.until(`!document.body.classList.contains('watching')`);
     const errors = page.console.filter((entry) => entry.type === 'error' || entry.type === 'exception');
     checks.expect('no errors in the console', errors.length === 0, errors.map((entry) => entry.text).join(' | '));
   } finally {
@@ -1532,6 +1550,63 @@ async function checkControls(checks, name, page) {
   checks.expect(`${name}: the controls' lines wrap inside the page`, line.scroll <= line.client + 1, JSON.stringify(line));
 }
 
+// A replay watched on a phone held sideways: the viewer's controls are on the screen, each under
+// its own centre, clear of the overlay's rows and the replay's mark, and a thumb's taps on them
+// pause, go on and end the replay.
+async function phoneViewer(browser, url, checks) {
+  const viewport = kViewports.find((v) => v.name === '844x390@3');
+  const page = await Page.open(browser, 'about:blank');
+  try {
+    await setViewport(page, viewport);
+    await page.send('Page.navigate', { url });
+    await page.waitForLog(kMessages[4]);
+    await page.pictureUntil(titleShown);
+    await page.touch('touchStart', [{ id: 0, x: viewport.width / 2, y: viewport.height / 3 }]);
+    await page.touch('touchEnd');
+    await page.until(`document.body.classList.contains('touch')`);
+    await dropFile(page, 'window.replay', fs.readFileSync(path.join(kReplays, 'window.replay')));
+    await page.until(`document.body.classList.contains('watching')`, 120_000);
+    const ids = ['viewer-back', 'viewer-pause', 'viewer-forward', 'viewer-speed', 'viewer-end', 'viewer-bar'];
+    // The overlay's rows and the mark (the draw area's rows 0 to 224) in CSS pixels, from the
+    // canvas and the draw area (the picture fills the canvas, in proportion, centred).
+    const found = await page.evaluate(`(() => {
+      const c = document.getElementById('canvas').getBoundingClientRect();
+      const [w, h] = Module.drawArea;
+      const scale = Math.min(c.width / w, c.height / h);
+      const top = c.top + (c.height - h * scale) / 2;
+      const textEnd = top + 224 * scale;
+      return ${JSON.stringify(ids)}.map((id) => {
+        const element = document.getElementById(id);
+        const box = element.getBoundingClientRect();
+        const under = document.elementFromPoint(box.left + box.width / 2, box.top + box.height / 2);
+        return { id, shown: box.width >= 24 && box.height >= 24,
+                 inside: box.left >= 0 && box.top >= 0 && box.right <= innerWidth && box.bottom <= innerHeight,
+                 reached: under === element || element.contains(under),
+                 clear: box.top >= textEnd, top: box.top, textEnd };
+      });
+    })()`);
+    for (const c of found) {
+      checks.expect(`sideways phone: ${c.id} within a thumb's reach, clear of the overlay's rows and the mark`,
+                    c.shown && c.inside && c.reached && c.clear, JSON.stringify(c));
+    }
+    const tap = async (id) => {
+      const at = await centreOf(page, id);
+      await page.touch('touchStart', [{ id: 1, ...at }]);
+      await page.touch('touchEnd');
+    };
+    await tap('viewer-pause');
+    checks.expect('sideways phone: a tap pauses the replay', await page.until(`puchimeranViewer.paused`, 60_000));
+    await tap('viewer-pause');
+    checks.expect('sideways phone: a tap lets it go on', await page.until(`!puchimeranViewer.paused`, 60_000));
+    await tap('viewer-end');
+    checks.expect('sideways phone: a tap ends it', await page.until(`!puchimeranViewer.watching`, 60_000));
+    checks.expect('sideways phone: the title after the replay', titleShown(await page.pictureUntil(titleShown)));
+    await checkControls(checks, 'sideways phone after a replay', page);
+  } finally {
+    await page.close();
+  }
+}
+
 async function viewportsCase(browser, url, checks) {
   for (const viewport of kViewports) {
     const page = await Page.open(browser, 'about:blank');
@@ -1571,6 +1646,8 @@ async function viewportsCase(browser, url, checks) {
       await page.close();
     }
   }
+
+  await phoneViewer(browser, url, checks);
 
   // A phone opened upright, then turned: the draw area follows at once, without a reload; a tap
   // on the turn-the-device request starts nothing.
