@@ -229,9 +229,19 @@ void GlRenderer::Render(const FrameScene& scene, int windowWidth, int windowHeig
   const bool comparable = scene.store != nullptr && scene.drawList != nullptr;
   const bool unchanged = comparable && SameAsKept(scene);
   const bool sameWindow = windowWidth == shownWidth_ && windowHeight == shownHeight_;
+  // A resized window's buffers take the new size a swap or two after the window does (Mesa on
+  // X11): only a few pictures shown at the new size make sure the kept back buffer holds one.
+  constexpr int kFramesToSettle = 3;
+  if (sameWindow) {
+    framesAtShownSize_ = std::min(framesAtShownSize_ + 1, kFramesToSettle);
+  } else {
+    framesAtShownSize_ = shownWidth_ == 0 ? kFramesToSettle : 0;  // the first picture: no resize
+  }
   shownWidth_ = windowWidth;
   shownHeight_ = windowHeight;
-  if (unchanged && backBufferKept_ && sameWindow) return;  // the back buffer shows it already
+  if (unchanged && backBufferKept_ && framesAtShownSize_ == kFramesToSettle) {
+    return;  // the back buffer shows it already
+  }
   if (unchanged && !drawnToWindow_) {
     // The picture is still in the draw-area framebuffer: show it again.
     ScaleIntoWindow(windowWidth, windowHeight);

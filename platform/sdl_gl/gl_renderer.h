@@ -92,6 +92,7 @@ class GlRenderer {
   bool software_ = false;        // the OpenGL implementation runs on the processor
   bool backBufferKept_ = false;  // a swap leaves the back buffer's picture in place
   int shownWidth_ = 0;           // the window size the last picture was shown at
+  int framesAtShownSize_ = 0;    // pictures shown at that size since it changed (up to a few)
   int shownHeight_ = 0;
   std::uint64_t renderedFrames_ = 0;
   GlModelRenderer models_;
