@@ -1,0 +1,21 @@
+# The model parser's fuzz target under a small deterministic mutation driver, for a few seconds.
+add_executable(mqo_fuzz_driver fuzz/mqo_fuzz.cpp fuzz/fuzz_driver.cpp)
+target_link_libraries(mqo_fuzz_driver PRIVATE puchimeran_kit)
+if(PUCHIMERAN_FUZZ)
+  # The same target under libFuzzer (the sanitized build with clang).
+  add_executable(mqo_fuzz fuzz/mqo_fuzz.cpp)
+  target_link_libraries(mqo_fuzz PRIVATE puchimeran_kit)
+  target_compile_options(mqo_fuzz PRIVATE -fsanitize=fuzzer)
+  target_link_options(mqo_fuzz PRIVATE -fsanitize=fuzzer)
+  file(MAKE_DIRECTORY ${CMAKE_CURRENT_BINARY_DIR}/fuzz/corpus ${CMAKE_CURRENT_BINARY_DIR}/fuzz/artifacts)
+endif()
+# The replay reader's fuzz target, under the same driver and under libFuzzer.
+add_executable(replay_fuzz_driver fuzz/replay_fuzz.cpp fuzz/fuzz_driver.cpp)
+target_link_libraries(replay_fuzz_driver PRIVATE puchimeran_game)
+if(PUCHIMERAN_FUZZ)
+  add_executable(replay_fuzz fuzz/replay_fuzz.cpp)
+  target_link_libraries(replay_fuzz PRIVATE puchimeran_game)
+  target_compile_options(replay_fuzz PRIVATE -fsanitize=fuzzer)
+  target_link_options(replay_fuzz PRIVATE -fsanitize=fuzzer)
+  file(MAKE_DIRECTORY ${CMAKE_CURRENT_BINARY_DIR}/fuzz/replay-corpus)
+endif()
