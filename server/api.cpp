@@ -243,7 +243,12 @@ int Serve(const ServeOptions& options) {
   // The form around a replay of the largest size: its file, the name and the boundaries.
   server.set_payload_max_length(kLargestSubmittedReplay + 4096);
   Route(server);
-  if (!server.bind_to_port(options.host.c_str(), options.port)) {
+  // Port 0: any free one, named in the line below.
+  const int port = options.port == 0 ? server.bind_to_any_port(options.host.c_str())
+                                     : (server.bind_to_port(options.host.c_str(), options.port)
+                                            ? options.port
+                                            : -1);
+  if (port < 0) {
     std::fprintf(stderr, "puchimeran-scores: cannot listen on %s port %d\n", options.host.c_str(),
                  options.port);
     return 1;
@@ -253,7 +258,7 @@ int Serve(const ServeOptions& options) {
     sigwait(&stopping, &signal);
     server.stop();
   });
-  std::printf("puchimeran-scores: serving http://%s:%d/\n", options.host.c_str(), options.port);
+  std::printf("puchimeran-scores: serving http://%s:%d/\n", options.host.c_str(), port);
   std::fflush(stdout);
   server.listen_after_bind();
   pthread_kill(stopper.native_handle(), SIGTERM);  // if the server stopped by itself
