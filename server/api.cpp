@@ -1,9 +1,11 @@
 #include "server/api.h"
 
 #include <httplib.h>
-#include <nlohmann/json.hpp>
 #include <signal.h>
+#include <sys/socket.h>
+#include <nlohmann/json.hpp>
 
+#include <condition_variable>
 #include <cstdio>
 #include <ctime>
 #include <memory>
@@ -22,14 +24,59 @@ namespace {
 
 using Json = nlohmann::json;
 
+// The database connections the server's threads share: as many as the database should see from
+// one server, however many requests are in hand. Each connects when first needed and again after
+// a failure.
+class StorePool {
+ public:
+  StorePool(const std::string& database, int size) {
+    for (int i = 0; i < size; ++i) free_.push_back(std::make_unique<Store>(database));
+  }
+
+  class Lease {
+   public:
+    Lease(StorePool& pool, std::unique_ptr<Store> store) : pool_(pool), store_(std::move(store)) {}
+    ~Lease() { pool_.Return(std::move(store_)); }
+    Lease(const Lease&) = delete;
+    Lease& operator=(const Lease&) = delete;
+    Store* operator->() { return store_.get(); }
+
+   private:
+    StorePool& pool_;
+    std::unique_ptr<Store> store_;
+  };
+
+  // A connection, waiting a while for one; none free then counts as the database being away.
+  Lease Borrow() {
+    std::unique_lock<std::mutex> lock(mutex_);
+    if (!returned_.wait_for(lock, std::chrono::seconds(10), [this] { return !free_.empty(); })) {
+      throw Unavailable("every database connection is busy");
+    }
+    std::unique_ptr<Store> store = std::move(free_.back());
+    free_.pop_back();
+    return Lease(*this, std::move(store));
+  }
+
+ private:
+  void Return(std::unique_ptr<Store> store) {
+    {
+      std::lock_guard<std::mutex> lock(mutex_);
+      free_.push_back(std::move(store));
+    }
+    returned_.notify_one();
+  }
+
+  std::mutex mutex_;
+  std::condition_variable returned_;
+  std::vector<std::unique_ptr<Store>> free_;
+};
+
 const ServeOptions* g_options = nullptr;
 RateLimit* g_rate = nullptr;
+StorePool* g_stores = nullptr;
 
-// One database connection per server thread, made when first needed and again after a failure.
-Store& ThreadStore() {
-  thread_local std::unique_ptr<Store> store;
-  if (!store) store = std::make_unique<Store>(g_options->database);
-  return *store;
+StorePool::Lease ThreadStore() {
+  return g_stores->Borrow();
 }
 
 std::int64_t Now() {
@@ -68,8 +115,9 @@ void PostGame(const httplib::Request& req, httplib::Response& res) {
   }
   const std::string& replay = req.get_file_value("replay").content;
   if (replay.size() > kLargestSubmittedReplay) {
-    Refuse(res, 413, "too large: a replay has at most 65536 bytes, this has " +
-                         std::to_string(replay.size()));
+    Refuse(
+        res, 413,
+        "too large: a replay has at most 65536 bytes, this has " + std::to_string(replay.size()));
     return;
   }
   const std::string name = req.has_file("name") ? req.get_file_value("name").content : "";
@@ -78,23 +126,23 @@ void PostGame(const httplib::Request& req, httplib::Response& res) {
     Refuse(res, 400, why);
     return;
   }
-  const Submission sent = ThreadStore().Submit(name, ClientAddress(req), replay, Now(),
-                                               g_options->pendingPerAddress);
+  const Submission sent =
+      ThreadStore()->Submit(name, ClientAddress(req), replay, Now(), g_options->pendingPerAddress);
   switch (sent.outcome) {
     case Submission::Outcome::kAccepted:
       Answer(res, 202, Json{{"id", sent.id}, {"status", "pending"}});
       break;
     case Submission::Outcome::kDuplicate:
-      Answer(res, 409, Json{{"status", "refused"},
-                            {"reason", "already submitted: the same file is game " +
-                                           std::to_string(sent.id)},
-                            {"first", sent.id}});
+      Answer(res, 409,
+             Json{{"status", "refused"},
+                  {"reason", "already submitted: the same file is game " + std::to_string(sent.id)},
+                  {"first", sent.id}});
       break;
     case Submission::Outcome::kTooManyPending:
       res.set_header("Retry-After", "30");
-      Refuse(res, 429, "too many: this address has " +
-                           std::to_string(g_options->pendingPerAddress) +
-                           " games waiting to be played again");
+      Refuse(res, 429,
+             "too many: this address has " + std::to_string(g_options->pendingPerAddress) +
+                 " games waiting to be played again");
       break;
   }
 }
@@ -108,15 +156,18 @@ bool ParseId(const std::string& text, std::int64_t* id) {
 void GetGame(const httplib::Request& req, httplib::Response& res) {
   std::int64_t id = 0;
   const std::optional<GameRow> game =
-      ParseId(req.matches[1], &id) ? ThreadStore().Game(id) : std::nullopt;
+      ParseId(req.matches[1], &id) ? ThreadStore()->Game(id) : std::nullopt;
   if (!game) {
     Answer(res, 404, Json{{"error", "no such game"}});
     return;
   }
   Json body{{"id", game->id}, {"name", game->name}};
   if (game->state == "ranked") {
-    body.update(Json{{"status", "ranked"}, {"day", game->day}, {"score", game->score},
-                     {"rank", game->rank}, {"digest", game->digest}});
+    body.update(Json{{"status", "ranked"},
+                     {"day", game->day},
+                     {"score", game->score},
+                     {"rank", game->rank},
+                     {"digest", game->digest}});
   } else if (game->state == "refused") {
     body.update(Json{{"status", "refused"}, {"reason", game->reason}});
   } else {
@@ -128,7 +179,7 @@ void GetGame(const httplib::Request& req, httplib::Response& res) {
 void GetReplay(const httplib::Request& req, httplib::Response& res) {
   std::int64_t id = 0;
   const std::optional<std::string> bytes =
-      ParseId(req.matches[1], &id) ? ThreadStore().Replay(id) : std::nullopt;
+      ParseId(req.matches[1], &id) ? ThreadStore()->Replay(id) : std::nullopt;
   if (!bytes) {
     Answer(res, 404, Json{{"error", "no such game"}});
     return;
@@ -160,14 +211,15 @@ void GetDaily(const httplib::Request& req, httplib::Response& res) {
   int limit = 100;
   if (req.has_param("limit")) {
     const std::string text = req.get_param_value("limit");
-    if (text.empty() || text.size() > 4 || text.find_first_not_of("0123456789") != std::string::npos ||
-        std::stoi(text) < 1 || std::stoi(text) > 1000) {
+    if (text.empty() || text.size() > 4 ||
+        text.find_first_not_of("0123456789") != std::string::npos || std::stoi(text) < 1 ||
+        std::stoi(text) > 1000) {
       Answer(res, 400, Json{{"error", "limit is a number from 1 to 1000"}});
       return;
     }
     limit = std::stoi(text);
   }
-  Answer(res, 200, Json{{"day", date}, {"games", EntriesJson(ThreadStore().Day(date, limit))}});
+  Answer(res, 200, Json{{"day", date}, {"games", EntriesJson(ThreadStore()->Day(date, limit))}});
 }
 
 void GetPage(const httplib::Request&, httplib::Response& res) {
@@ -175,7 +227,7 @@ void GetPage(const httplib::Request&, httplib::Response& res) {
   const std::int64_t now = Now();
   for (int back = 0; back < 7; ++back) {
     const std::string date = UtcDate(now - back * std::int64_t{86'400});
-    days.emplace_back(date, ThreadStore().Day(date, back == 0 ? 100 : 10));
+    days.emplace_back(date, ThreadStore()->Day(date, back == 0 ? 100 : 10));
   }
   res.set_header("Cache-Control", "no-cache");
   res.set_header("Content-Security-Policy", "default-src 'none'; style-src 'unsafe-inline'");
@@ -224,6 +276,8 @@ int Serve(const ServeOptions& options) {
   g_options = &options;
   RateLimit rate(options.perMinute, options.burst);
   g_rate = &rate;
+  StorePool stores(options.database, options.connections);
+  g_stores = &stores;
   // The signals are taken by one thread of their own, which stops the server.
   sigset_t stopping;
   sigemptyset(&stopping);
@@ -243,16 +297,25 @@ int Serve(const ServeOptions& options) {
   // The form around a replay of the largest size: its file, the name and the boundaries.
   server.set_payload_max_length(kLargestSubmittedReplay + 4096);
   Route(server);
+  // The library listens with room for 5 connections waiting to be accepted; many clients at once
+  // need more. The socket is the one its options are set on; listen() again enlarges the queue.
+  int listening = -1;
+  server.set_socket_options([&listening](socket_t sock) {
+    const int yes = 1;
+    setsockopt(sock, SOL_SOCKET, SO_REUSEADDR, &yes, sizeof yes);
+    listening = sock;
+  });
   // Port 0: any free one, named in the line below.
-  const int port = options.port == 0 ? server.bind_to_any_port(options.host.c_str())
-                                     : (server.bind_to_port(options.host.c_str(), options.port)
-                                            ? options.port
-                                            : -1);
+  const int port =
+      options.port == 0
+          ? server.bind_to_any_port(options.host.c_str())
+          : (server.bind_to_port(options.host.c_str(), options.port) ? options.port : -1);
   if (port < 0) {
     std::fprintf(stderr, "puchimeran-scores: cannot listen on %s port %d\n", options.host.c_str(),
                  options.port);
     return 1;
   }
+  if (listening >= 0) listen(listening, 1024);
   std::thread stopper([&] {
     int signal = 0;
     sigwait(&stopping, &signal);

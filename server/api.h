@@ -9,11 +9,12 @@
 namespace scores {
 
 struct ServeOptions {
-  std::string database;          // libpq connection string
+  std::string database;  // libpq connection string
   std::string host = "127.0.0.1";
   int port = 8080;
-  int threads = 32;              // requests handled at once
-  double perMinute = 6;          // submissions per address: the rate, and how many at once
+  int threads = 32;      // requests handled at once
+  int connections = 8;   // database connections they share
+  double perMinute = 6;  // submissions per address: the rate, and how many at once
   double burst = 10;
   int pendingPerAddress = 20;    // games of one address waiting to be judged
   int readSeconds = 5;           // the longest wait for the next bytes of a request

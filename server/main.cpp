@@ -20,7 +20,7 @@ namespace {
 
 constexpr const char* kUsage =
     "usage: puchimeran-scores serve --database CONNINFO [--host ADDRESS] [--port N]\n"
-    "         [--threads N] [--rate PER_MINUTE] [--burst N] [--pending N]\n"
+    "         [--threads N] [--connections N] [--rate PER_MINUTE] [--burst N] [--pending N]\n"
     "         [--read-seconds N] [--connection-seconds N] [--address-header NAME]\n"
     "         [--game-page URL] [--public-base URL] [--clock-offset SECONDS]\n"
     "       puchimeran-scores verify-worker --database CONNINFO [--lease SECONDS]\n"
@@ -90,7 +90,8 @@ bool PrepareDatabase(const std::string& database) {
       store.ApplySchema();
       return true;
     } catch (const scores::Unavailable& error) {
-      if (attempt == 0) std::fprintf(stderr, "puchimeran-scores: waiting for the database: %s", error.what());
+      if (attempt == 0)
+        std::fprintf(stderr, "puchimeran-scores: waiting for the database: %s", error.what());
       if (attempt >= 60) return false;
       sleep(1);
     }
@@ -104,6 +105,7 @@ int Serve(const std::vector<std::string>& args) {
       {"--host", Text(&options.host)},
       {"--port", Int(&options.port, 0, 65535)},
       {"--threads", Int(&options.threads, 1, 1024)},
+      {"--connections", Int(&options.connections, 1, 1024)},
       {"--rate", Int(&options.perMinute, 1, 1'000'000)},
       {"--burst", Int(&options.burst, 1, 1'000'000)},
       {"--pending", Int(&options.pendingPerAddress, 1, 1'000'000)},

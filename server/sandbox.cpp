@@ -1,13 +1,13 @@
 #include "server/sandbox.h"
 
 #include <fcntl.h>
-#include <nlohmann/json.hpp>
 #include <poll.h>
 #include <signal.h>
 #include <sys/resource.h>
 #include <sys/wait.h>
 #include <time.h>
 #include <unistd.h>
+#include <nlohmann/json.hpp>
 
 #include <cerrno>
 #include <chrono>
@@ -37,10 +37,13 @@ void Limit(int resource, rlim_t value) {
     dup2(null, STDERR_FILENO);
   }
   const Verdict verdict = Judge(bytes, submittedAt);
-  const std::string text = nlohmann::json{{"ranked", verdict.ranked},   {"day", verdict.day},
-                                          {"score", verdict.score},     {"digest", verdict.digest},
-                                          {"reason", verdict.reason}}
-                               .dump();
+  const std::string text = nlohmann::json{
+      {"ranked", verdict.ranked},
+      {"day", verdict.day},
+      {"score", verdict.score},
+      {"digest", verdict.digest},
+      {"reason",
+       verdict.reason}}.dump();
   std::size_t written = 0;
   while (written < text.size()) {
     const ssize_t n = write(out, text.data() + written, text.size() - written);
@@ -103,11 +106,11 @@ SandboxResult JudgeInChild(std::span<const std::uint8_t> bytes, std::int64_t sub
   if (!closed) return SandboxResult::kGiveBack;
   if (WIFSIGNALED(status)) {
     const int signal = WTERMSIG(status);
-    *verdict = signal == SIGXCPU || signal == SIGKILL
-                   ? Refusal("damaged: it takes more than " + std::to_string(limits.cpuSeconds) +
-                             " s of processor time to play")
-                   : Refusal("damaged: the game stops on it (signal " + std::to_string(signal) +
-                             ")");
+    *verdict =
+        signal == SIGXCPU || signal == SIGKILL
+            ? Refusal("damaged: it takes more than " + std::to_string(limits.cpuSeconds) +
+                      " s of processor time to play")
+            : Refusal("damaged: the game stops on it (signal " + std::to_string(signal) + ")");
     return SandboxResult::kJudged;
   }
   const nlohmann::json json = nlohmann::json::parse(text, nullptr, false);

@@ -102,8 +102,10 @@ Submission Store::Submit(const std::string& name, const std::string& address,
     // Counted, not locked: submissions from one address at the very same moment may overrun
     // the limit by as many as arrive together.
     const auto waiting = work.exec_params1(
-        "SELECT count(*) FROM games WHERE address = $1 AND state IN ('pending', 'verifying')",
-        address)[0].as<std::int64_t>();
+                                 "SELECT count(*) FROM games WHERE address = $1 AND state IN "
+                                 "('pending', 'verifying')",
+                                 address)[0]
+                             .as<std::int64_t>();
     if (waiting >= pendingLimit) {
       submission.outcome = Submission::Outcome::kTooManyPending;
       return submission;
@@ -118,8 +120,9 @@ Submission Store::Submit(const std::string& name, const std::string& address,
       work.abort();
       pqxx::work again(connection);
       submission.outcome = Submission::Outcome::kDuplicate;
-      submission.id = again.exec_params1("SELECT id FROM games WHERE sha256 = sha256($1)",
-                                         Bytes(replay))[0].as<std::int64_t>();
+      submission.id =
+          again.exec_params1("SELECT id FROM games WHERE sha256 = sha256($1)", Bytes(replay))[0]
+              .as<std::int64_t>();
       return submission;
     }
     submission.id = added[0][0].as<std::int64_t>();
@@ -146,10 +149,12 @@ std::optional<GameRow> Store::Game(std::int64_t id) {
     game.digest = rows[0][5].as<std::string>();
     game.reason = rows[0][6].as<std::string>();
     if (game.state == "ranked") {
-      game.rank = work.exec_params1(
-          "SELECT 1 + count(*) FROM games WHERE state = 'ranked' AND day = $1::date "
-          "AND (score > $2 OR (score = $2 AND id < $3))",
-          game.day, game.score, game.id)[0].as<std::int64_t>();
+      game.rank =
+          work.exec_params1(
+                  "SELECT 1 + count(*) FROM games WHERE state = 'ranked' AND day = $1::date "
+                  "AND (score > $2 OR (score = $2 AND id < $3))",
+                  game.day, game.score, game.id)[0]
+              .as<std::int64_t>();
     }
     return game;
   });

@@ -13,7 +13,6 @@
 
 #include "server/verdict.h"
 
-
 namespace scores {
 
 // The database cannot be reached (or went away in the middle of a statement): the caller answers
@@ -67,8 +66,8 @@ class Store {
 
   // Stores a game as pending, in one committed transaction, unless the same bytes are in already
   // or `address` has `pendingLimit` games waiting.
-  Submission Submit(const std::string& name, const std::string& address,
-                    const std::string& replay, std::int64_t submittedAt, int pendingLimit);
+  Submission Submit(const std::string& name, const std::string& address, const std::string& replay,
+                    std::int64_t submittedAt, int pendingLimit);
   std::optional<GameRow> Game(std::int64_t id);
   std::optional<std::string> Replay(std::int64_t id);
   // The day's ranked games, best first (equal scores: the first sent first).

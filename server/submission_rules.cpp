@@ -22,8 +22,8 @@ bool IsGoodName(std::string_view name, std::string* why) {
     rest.remove_prefix(length);
   }
   if (characters == 0 || characters > kLongestName) {
-    *why = "a bad name: a name has 1 to " + std::to_string(kLongestName) + " characters, this has " +
-           std::to_string(characters);
+    *why = "a bad name: a name has 1 to " + std::to_string(kLongestName) +
+           " characters, this has " + std::to_string(characters);
     return false;
   }
   return true;

@@ -1,8 +1,8 @@
 #include "server/verdict.h"
 
-#include <nlohmann/json.hpp>
 #include <sys/mman.h>
 #include <unistd.h>
+#include <nlohmann/json.hpp>
 
 #include <sstream>
 #include <string_view>
@@ -53,8 +53,8 @@ bool RefusedUnplayed(const replay::ReplayData& game, std::int64_t submittedAt, V
       game.readings.size() < 2 ? 0 : game.readings.back() - game.readings.front();
   const std::int64_t startedAt = game.recordedAt - spanNs / 1'000'000'000;
   if (UtcDate(startedAt - 2) != game.dailyDate && UtcDate(startedAt + 2) != game.dailyDate) {
-    *verdict = Refused("the wrong day: it is the game of " + game.dailyDate +
-                       ", played on " + UtcDate(startedAt));
+    *verdict = Refused("the wrong day: it is the game of " + game.dailyDate + ", played on " +
+                       UtcDate(startedAt));
     return true;
   }
   if (submittedAt >= dayStart + 2 * kDaySeconds) {

@@ -12,7 +12,7 @@ namespace scores {
 
 struct Verdict {
   bool ranked = false;
-  std::string day;     // ranked: the day's date, YYYY-MM-DD
+  std::string day;  // ranked: the day's date, YYYY-MM-DD
   std::int64_t score = 0;
   std::string digest;  // ranked: the final state's digest, as --verify-replay prints it
   std::string reason;  // refused: why

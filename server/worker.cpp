@@ -14,23 +14,40 @@ namespace {
 
 std::atomic<bool> g_stopping{false};
 
-void AskToStop(int) { g_stopping = true; }
+void AskToStop(int) {
+  g_stopping = true;
+}
 
-// Judges one claimed game and writes what came of it.
-void Work(Store& store, const Claim& claim, const WorkerOptions& options) {
+// A verdict not yet written: the database went away as it was being written. It is written
+// as soon as the database is back, rather than waiting for the lease to run out and playing the
+// game again.
+struct Unwritten {
+  Claim claim;
   Verdict verdict;
-  if (claim.attempt > options.mostAttempts) {
-    verdict.reason = "damaged: playing it stopped " + std::to_string(claim.attempt - 1) +
-                     " workers before they could finish";
-  } else if (JudgeInChild(claim.replay, claim.submittedAt, options.limits, &verdict) ==
-             SandboxResult::kGiveBack) {
-    store.GiveBack(claim);
-    return;
-  }
-  if (!store.Record(claim, verdict)) {
+  bool giveBack = false;
+};
+
+void Write(Store& store, const Unwritten& done) {
+  if (done.giveBack) {
+    store.GiveBack(done.claim);
+  } else if (!store.Record(done.claim, done.verdict)) {
     std::fprintf(stderr, "puchimeran-scores: game %lld was taken by another worker meanwhile\n",
-                 static_cast<long long>(claim.id));
+                 static_cast<long long>(done.claim.id));
   }
+}
+
+// Judges one claimed game.
+Unwritten Judge(const Claim& claim, const WorkerOptions& options) {
+  Unwritten done{claim, {}, false};
+  if (claim.attempt > options.mostAttempts) {
+    done.verdict.reason = "damaged: playing it stopped " + std::to_string(claim.attempt - 1) +
+                          " workers before they could finish";
+  } else {
+    done.giveBack = JudgeInChild(claim.replay, claim.submittedAt, options.limits, &done.verdict) ==
+                    SandboxResult::kGiveBack;
+  }
+  done.claim.replay.clear();
+  return done;
 }
 
 }  // namespace
@@ -42,13 +59,19 @@ int RunWorker(const WorkerOptions& options) {
   sigaction(SIGINT, &stop, nullptr);
   Store store(options.database);
   bool away = false;
-  while (!g_stopping) {
+  std::optional<Unwritten> unwritten;
+  while (!g_stopping || unwritten) {
     try {
+      if (unwritten) {
+        Write(store, *unwritten);
+        unwritten.reset();
+      }
+      if (g_stopping) break;
       const std::optional<Claim> claim = store.ClaimNext(options.leaseSeconds);
       if (away) std::fprintf(stderr, "puchimeran-scores: the database is back\n");
       away = false;
       if (claim) {
-        Work(store, *claim, options);
+        unwritten = Judge(*claim, options);
         continue;
       }
       if (options.once) break;
@@ -57,6 +80,7 @@ int RunWorker(const WorkerOptions& options) {
     } catch (const Unavailable& error) {
       if (!away) std::fprintf(stderr, "puchimeran-scores: the database is away: %s", error.what());
       away = true;
+      if (g_stopping) break;  // the lease gives the game back
       sleep(1);
     }
   }

@@ -13,7 +13,7 @@ struct WorkerOptions {
   int leaseSeconds = 60;  // a game whose worker went away is taken again after this
   int mostAttempts = 3;   // a game that stopped this many workers is refused
   SandboxLimits limits;
-  bool once = false;      // stop when nothing is waiting
+  bool once = false;  // stop when nothing is waiting
 };
 
 // Works until SIGTERM or SIGINT (the game in hand is finished first); returns the exit status.

@@ -26,16 +26,17 @@ struct LoadItem {
 };
 
 struct Sent {
-  int status = 0;         // the answer that ended the tries: 202, 409, 4xx; 0 for none
-  std::int64_t id = 0;    // 202: the new game; 409: the first entry of the same bytes
-  double seconds = 0;     // from the first try to the answer
+  int status = 0;       // the answer that ended the tries: 202, 409, 4xx; 0 for none
+  std::int64_t id = 0;  // 202: the new game; 409: the first entry of the same bytes
+  double seconds = 0;   // from the first try to the answer
   int tries = 0;
 };
 
 struct LoadRun {
   std::vector<Sent> sent;  // one per item, in the items' order
   std::atomic<int> answered{0};
-  std::atomic<int> unavailable{0};  // 503s and refused connections seen on the way
+  std::atomic<int> unavailable{0};  // 503s seen on the way
+  std::atomic<int> unanswered{0};   // connections refused or dropped on the way
 };
 
 // A mix of `count` items: the good games once each, then (in a shuffled order) a fifth of them
@@ -94,7 +95,7 @@ inline void SendAll(const ScoreCluster& cluster, const std::vector<LoadItem>& it
           ++sent.tries;
           const auto [status, answer] = cluster.Send(items[i].bytes, items[i].name);
           if (status == 0 || status == 503) {
-            ++run.unavailable;
+            ++(status == 0 ? run.unanswered : run.unavailable);
             std::this_thread::sleep_for(std::chrono::milliseconds(100));
             continue;
           }
@@ -159,7 +160,8 @@ inline Tally Check(const ScoreCluster& cluster, const std::vector<LoadItem>& ite
     const std::string state = row[1].as<std::string>();
     if (state == "ranked") ++tally.ranked;
     if (state == "refused") ++tally.refused;
-    if (!bytesOfId.count(id)) tally.faults.push_back("game " + std::to_string(id) + " was never named");
+    if (!bytesOfId.count(id))
+      tally.faults.push_back("game " + std::to_string(id) + " was never named");
   }
   if (tally.rows != tally.acknowledged) {
     tally.faults.push_back(std::to_string(tally.acknowledged) + " games named, " +

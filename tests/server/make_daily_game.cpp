@@ -3,7 +3,8 @@
 //   server_game_maker OUT.replay DATE STARTED_AT VARIANT [--forged-clock]
 // STARTED_AT is the wall clock (seconds since 1970) as the game starts; VARIANT picks one of
 // many key scripts, so that each gives another game and score. --forged-clock: the rules read a
-// clock that runs at half the game's pace, so that the game lasts twice as many frames (a build changed to cheat), which the replay keeps.
+// clock that runs at half the game's pace, so that the game lasts twice as many frames (a build
+// changed to cheat), which the replay keeps.
 #include <cstdint>
 #include <cstdio>
 #include <cstdlib>

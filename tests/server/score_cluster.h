@@ -6,12 +6,12 @@
 
 #include <grp.h>
 #include <httplib.h>
-#include <nlohmann/json.hpp>
 #include <pwd.h>
 #include <signal.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
+#include <nlohmann/json.hpp>
 
 #include <chrono>
 #include <filesystem>
@@ -80,7 +80,9 @@ class ScoreCluster {
   ScoreCluster& operator=(const ScoreCluster&) = delete;
 
   const fs::path& Folder() const { return folder_.Path(); }
-  std::string Database() const { return "host=" + Folder().string() + " user=scores dbname=postgres"; }
+  std::string Database() const {
+    return "host=" + Folder().string() + " user=scores dbname=postgres";
+  }
 
   void StartDatabase() {
     Must(Run({std::string(kPgBin) + "/pg_ctl", "-D", Db(), "-o",
@@ -95,12 +97,11 @@ class ScoreCluster {
 
   // Starts the server with `options` and waits until it says where it serves.
   pid_t StartServer(std::vector<std::string> options = {}, int port = 0) {
-    std::vector<std::string> args = {PUCHIMERAN_SCORES_BIN, "serve", "--database", Database(),
-                                     "--port", std::to_string(port), "--clock-offset",
-                                     std::to_string(clockOffset),
-                                     // No limit per address unless the test sets one.
-                                     "--rate", "1000000", "--burst", "1000000", "--pending",
-                                     "1000000"};
+    std::vector<std::string> args = {
+        PUCHIMERAN_SCORES_BIN, "serve", "--database", Database(), "--port", std::to_string(port),
+        "--clock-offset", std::to_string(clockOffset),
+        // No limit per address unless the test sets one.
+        "--rate", "1000000", "--burst", "1000000", "--pending", "1000000"};
     args.insert(args.end(), options.begin(), options.end());
     const fs::path log = Folder() / ("server-" + std::to_string(++servers_) + ".log");
     const pid_t pid = Spawn(args, log);
@@ -173,7 +174,8 @@ class ScoreCluster {
   std::string Db() const { return (Folder() / "db").string(); }
   void Must(int status, const char* what) {
     if (status != 0) {
-      throw std::runtime_error(std::string(what) + " failed: " + ReadText(Folder() / "commands.log"));
+      throw std::runtime_error(std::string(what) +
+                               " failed: " + ReadText(Folder() / "commands.log"));
     }
   }
 

@@ -35,7 +35,7 @@ void StartOnItsDay(ScoreCluster& cluster) {
       scores::DayStart(kDay) + 43'200 - static_cast<std::int64_t>(std::time(nullptr));
 }
 
-const std::vector<std::string> kOpenLimits = {"--threads", "64"};
+const std::vector<std::string> kOpenLimits = {"--threads", "64", "--connections", "16"};
 
 void ExpectAllJudged(const ScoreCluster& cluster, const std::vector<LoadItem>& items,
                      const LoadRun& run) {
@@ -70,6 +70,7 @@ TEST(ScoreLoad, TwoHundredClientsSendTwoThousandFilesAndEveryOneIsJudgedOnce) {
   SendAll(cluster, items, 200, run);
   ExpectAllJudged(cluster, items, run);
   EXPECT_EQ(run.unavailable, 0);
+  EXPECT_EQ(run.unanswered, 0);
 }
 
 TEST(ScoreFaults, AWorkerKilledInTheMiddleOfAGameGivesItBackToAnother) {
@@ -83,7 +84,8 @@ TEST(ScoreFaults, AWorkerKilledInTheMiddleOfAGameGivesItBackToAnother) {
   pqxx::connection connection(cluster.Database());
   ASSERT_TRUE(WaitFor([&] {
     pqxx::read_transaction work(connection);
-    return work.exec_params1("SELECT state FROM games WHERE id = $1", sent["id"].get<std::int64_t>())[0]
+    return work.exec_params1("SELECT state FROM games WHERE id = $1",
+                             sent["id"].get<std::int64_t>())[0]
                .as<std::string>() == "verifying";
   }));
   cluster.Kill(first);

@@ -166,16 +166,19 @@ TEST(ScoreServer, RefusesEachFileWithItsReason) {
     EXPECT_EQ(status, expected.first) << bytes.size();
     EXPECT_EQ(answer.value("reason", "").rfind(expected.second, 0), 0u) << answer.dump();
   }
-  for (const std::string& name : std::vector<std::string>{"", "seventeen chars!!", "tab\there", "new\nline",
-                                 std::string("\xff\xfe"), std::string("nul\0", 4)}) {
+  for (const std::string& name :
+       std::vector<std::string>{"", "seventeen chars!!", "tab\there", "new\nline",
+                                std::string("\xff\xfe"), std::string("nul\0", 4)}) {
     const auto [status, answer] = cluster.Send(RandomBytes(100, name.size()), name);
     EXPECT_EQ(status, 400) << name;
     EXPECT_EQ(answer.value("reason", "").rfind("a bad name: ", 0), 0u) << answer.dump();
   }
   // Sixteen characters of any script are a name.
-  const auto [longest, answer] = cluster.Send(RandomBytes(100, 1), "ぷちめらん！ぷちめらん！ぷちめら");
+  const auto [longest, answer] =
+      cluster.Send(RandomBytes(100, 1), "ぷちめらん！ぷちめらん！ぷちめら");
   EXPECT_EQ(longest, 202) << answer.dump();
-  const auto noForm = cluster.Client().Post("/api/games", "replay=1", "application/x-www-form-urlencoded");
+  const auto noForm =
+      cluster.Client().Post("/api/games", "replay=1", "application/x-www-form-urlencoded");
   ASSERT_TRUE(noForm);
   EXPECT_EQ(noForm->status, 400);
 }
@@ -235,14 +238,14 @@ TEST(ScoreServer, TablePageShowsANameWithMarkupAsText) {
   ASSERT_EQ(status, 202);
   ASSERT_EQ(cluster.Judged(sent["id"].get<std::int64_t>())["status"], "ranked");
   const fs::path profile = cluster.Folder() / "chromium";
-  const int ran = cluster.Run({"/usr/bin/chromium", "--headless", "--no-sandbox", "--disable-gpu",
-                               "--user-data-dir=" + profile.string(), "--no-first-run",
-                               "--dump-dom", "http://127.0.0.1:" + std::to_string(cluster.Port()) + "/"},
-                              "page.html");
+  const int ran =
+      cluster.Run({"/usr/bin/chromium", "--headless", "--no-sandbox", "--disable-gpu",
+                   "--user-data-dir=" + profile.string(), "--no-first-run", "--dump-dom",
+                   "http://127.0.0.1:" + std::to_string(cluster.Port()) + "/"},
+                  "page.html");
   ASSERT_EQ(ran, 0) << ReadText(cluster.Folder() / "page.html");
   const std::string dom = ReadText(cluster.Folder() / "page.html");
-  EXPECT_NE(dom.find("<td class=\"name\">&lt;b&gt;x&lt;/b&gt;&lt;img&gt;</td>"),
-            std::string::npos)
+  EXPECT_NE(dom.find("<td class=\"name\">&lt;b&gt;x&lt;/b&gt;&lt;img&gt;</td>"), std::string::npos)
       << dom;
   EXPECT_EQ(dom.find("<b>x</b>"), std::string::npos);
   EXPECT_EQ(dom.find("<img"), std::string::npos);
