@@ -9,11 +9,14 @@
 #include <unistd.h>
 #include <nlohmann/json.hpp>
 
+#include <algorithm>
 #include <cerrno>
 #include <chrono>
 #include <string>
 
 namespace scores {
+
+long g_largestChildKb = 0;
 
 namespace {
 
@@ -101,8 +104,10 @@ SandboxResult JudgeInChild(std::span<const std::uint8_t> bytes, std::int64_t sub
   close(pipeFds[0]);
   if (!closed) kill(child, SIGKILL);
   int status = 0;
-  while (waitpid(child, &status, 0) < 0 && errno == EINTR) {
+  rusage used{};
+  while (wait4(child, &status, 0, &used) < 0 && errno == EINTR) {
   }
+  g_largestChildKb = std::max<long>(g_largestChildKb, used.ru_maxrss);
   if (!closed) return SandboxResult::kGiveBack;
   if (WIFSIGNALED(status)) {
     const int signal = WTERMSIG(status);

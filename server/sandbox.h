@@ -25,4 +25,7 @@ enum class SandboxResult {
 SandboxResult JudgeInChild(std::span<const std::uint8_t> bytes, std::int64_t submittedAt,
                            const SandboxLimits& limits, Verdict* verdict);
 
+// The most memory any child has held so far, in KiB (for the worker's last words).
+extern long g_largestChildKb;
+
 }  // namespace scores

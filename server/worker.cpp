@@ -60,6 +60,7 @@ int RunWorker(const WorkerOptions& options) {
   Store store(options.database);
   bool away = false;
   std::optional<Unwritten> unwritten;
+  std::int64_t games = 0;
   while (!g_stopping || unwritten) {
     try {
       if (unwritten) {
@@ -72,6 +73,7 @@ int RunWorker(const WorkerOptions& options) {
       away = false;
       if (claim) {
         unwritten = Judge(*claim, options);
+        ++games;
         continue;
       }
       if (options.once) break;
@@ -84,6 +86,10 @@ int RunWorker(const WorkerOptions& options) {
       sleep(1);
     }
   }
+  std::fprintf(
+      stderr,
+      "puchimeran-scores: worker stopped after %lld games; the largest child held %ld KiB\n",
+      static_cast<long long>(games), g_largestChildKb);
   return 0;
 }
 
