@@ -86,7 +86,9 @@ std::int64_t Now() {
 void Answer(httplib::Response& res, int status, const Json& body) {
   res.status = status;
   res.set_header("Cache-Control", "no-store");
-  res.set_content(body.dump() + "\n", "application/json; charset=utf-8");
+  // Text from a file (a date, a reason) that is not UTF-8 goes out as U+FFFD, never as an error.
+  res.set_content(body.dump(-1, ' ', false, Json::error_handler_t::replace) + "\n",
+                  "application/json; charset=utf-8");
 }
 
 void Refuse(httplib::Response& res, int status, const std::string& reason) {

@@ -46,7 +46,7 @@ void Limit(int resource, rlim_t value) {
       {"score", verdict.score},
       {"digest", verdict.digest},
       {"reason",
-       verdict.reason}}.dump();
+       verdict.reason}}.dump(-1, ' ', false, nlohmann::json::error_handler_t::replace);
   std::size_t written = 0;
   while (written < text.size()) {
     const ssize_t n = write(out, text.data() + written, text.size() - written);

@@ -12,7 +12,8 @@ namespace scores {
 struct SandboxLimits {
   int cpuSeconds = 10;         // a 90-second game plays in well under a second
   int memoryMegabytes = 1024;  // address space: the game's pools and the headless kit
-  int wallSeconds = 60;        // a child still running then is ended and the game given back
+  int wallSeconds = 45;        // a child still running then is ended and the game given back
+                               // (keep it below the worker's lease)
 };
 
 enum class SandboxResult {
