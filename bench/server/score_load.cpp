@@ -66,9 +66,11 @@ int main(int argc, char** argv) {
   }
   const std::vector<LoadItem> items = Mix(good, forged, count, 2027);
 
-  // The submissions alone, no worker running: what a player waits for an answer.
-  LoadRun run;
+  // The workers run while the files come in: what a player waits for an answer under load.
+  std::vector<pid_t> workers;
   const auto sendStart = Clock::now();
+  for (int i = 0; i < workerCount; ++i) workers.push_back(cluster.StartWorker());
+  LoadRun run;
   SendAll(cluster, items, clients, run);
   const double sendSeconds = std::chrono::duration<double>(Clock::now() - sendStart).count();
   std::vector<double> latencies;
@@ -76,13 +78,7 @@ int main(int argc, char** argv) {
   std::printf("%zu files from %d clients in %.2f s: submission median %.1f ms, p99 %.1f ms\n",
               items.size(), clients, sendSeconds, Percentile(latencies, 0.5),
               Percentile(latencies, 0.99));
-
-  // Then the workers drain the queue.
-  std::vector<pid_t> workers;
-  rusage before{};
-  getrusage(RUSAGE_SELF, &before);
-  const auto drainStart = Clock::now();
-  for (int i = 0; i < workerCount; ++i) workers.push_back(cluster.StartWorker());
+  const auto drainStart = sendStart;
   long peakWorkerKb = 0;
   pqxx::connection connection(cluster.Database());
   WaitFor(
