@@ -1002,6 +1002,14 @@ async function sendToTableChecks(page, checks, day) {
     const { requestId, request } = event.params;
     const url = new URL(request.url);
     let answer = { status: 404, body: { error: 'no such game' } };
+    if (url.pathname === '/scores/api/games/7/replay') {
+      page.send('Fetch.fulfillRequest', {
+        requestId, responseCode: 200,
+        responseHeaders: [{ name: 'Content-Type', value: 'application/x-puchimeran-replay' }],
+        body: fs.readFileSync(path.join(kReplays, 'window.replay')).toString('base64'),
+      }).catch(() => {});
+      return;
+    }
     if (request.method === 'POST' && url.pathname === '/scores/api/games') {
       sent.push(request.postData || '');
       answer = { status: 202, body: { id: 7, status: 'pending' } };
@@ -1025,6 +1033,22 @@ async function sendToTableChecks(page, checks, day) {
                 line === `Rank 3 on the table of ${day} with 5597 (game 7)`, line);
   checks.expect('the replay and the name went as a form', sent.length === 1 &&
                 sent[0].includes('name="replay"') && sent[0].includes('<b>ぷち</b>'), `${sent.length} sent`);
+
+  // A table entry's "watch" link: the page shows that replay; an address of another host is
+  // refused without being fetched.
+  const origin = new URL(await page.evaluate('location.href')).origin;
+  await page.send('Page.navigate', { url: `${origin}/?watch=%2Fscores%2Fapi%2Fgames%2F7%2Freplay` });
+  await page.until(`typeof puchimeranReplays !== 'undefined'`, 60_000);
+  await page.until(`puchimeranReplays.news.some((entry) => entry.what === 'begun') ||
+                    document.getElementById('replay-line').textContent !== ''`, 120_000);
+  checks.expect("a table entry's watch link shows its replay",
+                await page.evaluate(`puchimeranReplays.news.some((entry) => entry.what === 'begun')`),
+                await page.evaluate(`document.getElementById('replay-line').textContent`));
+  await page.send('Page.navigate', { url: `${origin}/?watch=//example.org/x.replay` });
+  await page.until(`typeof puchimeranReplays !== 'undefined'`, 60_000);
+  await page.until(`document.getElementById('replay-line').textContent !== ''`, 60_000);
+  const refused = await page.evaluate(`document.getElementById('replay-line').textContent`);
+  checks.expect('a watch link to another host is refused', refused.startsWith('Only a replay of this site'), refused);
   await page.send('Fetch.disable');
 }
 
