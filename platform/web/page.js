@@ -1017,8 +1017,9 @@ function puchimeranSendGame(send) {
     var parts = address.split('/');
     var file = new File([blob], 'game-' + (parts[parts.length - 2] || 'table') + '.replay');
     var tries = 0;
+    // Handed in once the game runs: its file system takes files only from then on.
     (function hand() {
-      if (typeof FS === 'undefined' || !FS.writeFile) {
+      if (typeof FS === 'undefined' || !FS.writeFile || !Module['calledRun']) {
         if (++tries < 600) setTimeout(hand, 100);
         return;
       }
