@@ -46,8 +46,20 @@ double TimeGet(const ScoreCluster& cluster, const std::string& path, int count) 
 
 }  // namespace
 
+int Measure(int argc, char** argv);
+
+// A failure still stops the cluster and the processes (the cluster's destructor runs).
 int main(int argc, char** argv) {
   std::setvbuf(stdout, nullptr, _IOLBF, 0);
+  try {
+    return Measure(argc, argv);
+  } catch (const std::exception& error) {
+    std::fprintf(stderr, "score_load: %s\n", error.what());
+    return 1;
+  }
+}
+
+int Measure(int argc, char** argv) {
   const int clients = argc > 1 ? std::atoi(argv[1]) : 200;
   const std::size_t count = argc > 2 ? std::atoi(argv[2]) : 2000;
   const int goodCount = argc > 3 ? std::atoi(argv[3]) : 100;
