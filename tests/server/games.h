@@ -17,14 +17,15 @@ namespace score_test {
 inline constexpr const char* kDay = "2027-01-05";
 
 // A day's game recorded by the headless build, starting `startedAfter` seconds into its day.
+// (One that is not paced needs a build changed to cheat: tests/server/data/ holds one, the game
+// of 2027-01-05 recorded with its rules reading a clock at half the game's pace.)
 inline std::string RecordGame(ScoreCluster& cluster, const std::string& day, int variant,
-                              bool forgedClock = false, std::int64_t startedAfter = 3600) {
-  const fs::path file = cluster.Folder() / ("game-" + day + "-" + std::to_string(variant) +
-                                            (forgedClock ? "-forged" : "") + ".replay");
+                              std::int64_t startedAfter = 3600) {
+  const fs::path file =
+      cluster.Folder() / ("game-" + day + "-" + std::to_string(variant) + ".replay");
   std::vector<std::string> args = {SERVER_GAME_MAKER_BIN, file.string(), day,
                                    std::to_string(scores::DayStart(day) + startedAfter),
                                    std::to_string(variant)};
-  if (forgedClock) args.push_back("--forged-clock");
   if (cluster.Run(args) != 0) throw std::runtime_error("no game was recorded for " + file.string());
   return ReadText(file);
 }

@@ -1,10 +1,8 @@
 // Records a day's game on the headless device, as `puchimeran --daily DATE --record FOLDER` does
 // in a window, for the score server's tests and benchmark:
-//   server_game_maker OUT.replay DATE STARTED_AT VARIANT [--forged-clock]
+//   server_game_maker OUT.replay DATE STARTED_AT VARIANT
 // STARTED_AT is the wall clock (seconds since 1970) as the game starts; VARIANT picks one of
-// many key scripts, so that each gives another game and score. --forged-clock: the rules read a
-// clock that runs at half the game's pace, so that the game lasts twice as many frames (a build
-// changed to cheat), which the replay keeps.
+// many key scripts, so that each gives another game and score.
 #include <cstdint>
 #include <cstdio>
 #include <cstdlib>
@@ -22,7 +20,6 @@
 #include "platform/key_codes.h"
 #include "platform/utf8_path.h"
 #include "play/game_state.h"
-#include "play/rules_input.h"
 
 namespace fs = std::filesystem;
 
@@ -41,47 +38,22 @@ void ScriptKeys(platform::HeadlessDevice& d, std::int64_t frame, int variant) {
   if (frame % 300 == 250) d.keys[kKeyX] = 1;
 }
 
-// The rules read half the time that passed since the game started.
-class FastClock final : public RulesInput {
- public:
-  FastClock() : outer_(CurrentRulesInput()) { SetRulesInput(this); }
-  ~FastClock() override { SetRulesInput(outer_); }
-  void KeysRead(std::array<std::uint8_t, kKeyCount>& keys) override { outer_->KeysRead(keys); }
-  void GameStarting() override {
-    first_ = -1;
-    outer_->GameStarting();
-  }
-  std::int64_t Reading(std::int64_t nowNs) override {
-    if (first_ < 0) first_ = nowNs;
-    return outer_->Reading(first_ + (nowNs - first_) / 2);
-  }
-
- private:
-  RulesInput* outer_;
-  std::int64_t first_ = -1;
-};
-
 }  // namespace
 
 int main(int argc, char** argv) {
   if (argc < 5) {
-    std::fputs("usage: server_game_maker OUT.replay DATE STARTED_AT VARIANT [--forged-clock]\n",
-               stderr);
+    std::fputs("usage: server_game_maker OUT.replay DATE STARTED_AT VARIANT\n", stderr);
     return 2;
   }
   const fs::path out = argv[1];
   const std::string date = argv[2];
   const std::int64_t startedAt = std::atoll(argv[3]);
   const int variant = std::atoi(argv[4]);
-  const bool forged = argc > 5 && std::string(argv[5]) == "--forged-clock";
   const fs::path folder = out.parent_path() / (out.filename().string() + ".d");
   fs::create_directories(folder);
   const ProgramOptions options =
       ParseOptions({"--daily", date, "--record", platform::Utf8FromPath(folder)});
-  std::unique_ptr<FastClock> fastClock;
   const auto makeDevice = [&] {
-    // Made once the recorder is the rules' input: the forged clock stands in front of it.
-    if (forged) fastClock = std::make_unique<FastClock>();
     auto device = std::make_unique<platform::HeadlessDevice>();
     device->wallNs = startedAt * 1'000'000'000;
     device->onPump = [variant](platform::HeadlessDevice& d) {
@@ -93,7 +65,6 @@ int main(int argc, char** argv) {
     return std::unique_ptr<platform::Device>(std::move(device));
   };
   const int status = RunCommandLine(options, makeDevice);
-  fastClock.reset();
   for (const auto& entry : fs::directory_iterator(folder)) {
     // The recorder dates the file by the machine's clock: it gets the time the game ended on
     // the headless clock instead, as if the machine's clock had shown that.
