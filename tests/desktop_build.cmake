@@ -35,6 +35,7 @@ endif()
 include(web/native_tests.cmake)
 include(package/tests.cmake)
 include(setup/tests.cmake)
+include(server/tests.cmake)
 
 # ---- The whole suite -----------------------------------------------------------------------------
 #

@@ -29,6 +29,9 @@ target_link_options(puchimeran PRIVATE
 # The page names the game's version (@PROJECT_VERSION@ in shell.html). Its @PUCHIMERAN_SITE@ is
 # filled in later, with the finished site's files (site.cmake), so it goes through unchanged here.
 set(PUCHIMERAN_SITE "@PUCHIMERAN_SITE@")
+# The score table's server the page sends days' games to and links to (docs/score-server.md): a
+# path on the page's own host, or a whole address.
+set(PUCHIMERAN_SCORES_URL "/scores/" CACHE STRING "Where the page finds the score table's server")
 configure_file(${WEB_DIR}/shell.html ${CMAKE_BINARY_DIR}/shell.html @ONLY)
 set_property(TARGET puchimeran APPEND PROPERTY LINK_DEPENDS
   ${CMAKE_BINARY_DIR}/shell.html ${WEB_DIR}/page.js ${WEB_DIR}/library_funcs.json

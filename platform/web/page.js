@@ -999,3 +999,158 @@ Module['viewerState'] = function (watching, paused, speed, position, length) {
     puchimeranViewerAsk(kViewerJump);
   });
 })();
+
+// --- The score table ---------------------------------------------------------------------------
+
+// "Send to today's table": after a day's game, its replay goes to the score server (set when the
+// site is built, PUCHIMERAN_SCORES_URL: by default /scores/ on the page's own host), which plays it
+// again and ranks it; the line beside the button says what came of it, rank and all. "Today's
+// table" opens the server's page. A table entry's "watch" link comes back here with
+// ?watch=ADDRESS, and the page shows that replay. The name is asked for with the browser's own
+// prompt, so no key typed into it reaches the game.
+var puchimeranScores = { server: '/scores/', dailyGame: false, lastWasDaily: false, sending: false,
+                         verdicts: [] };
+
+function puchimeranScoresLine(text) {
+  var line = document.getElementById('score-line');
+  if (line) line.textContent = text;
+}
+
+function puchimeranScoresAnswer(response) {
+  return response.json().catch(function () { return {}; }).then(function (body) {
+    return { status: response.status, body: body };
+  });
+}
+
+function puchimeranScoresDone(text, verdict) {
+  puchimeranScores.sending = false;
+  puchimeranScores.verdicts.push(verdict);
+  puchimeranScoresLine(text);
+  console.log('puchimeran: score table: ' + text);
+}
+
+// Asks the server what came of game `id` until it has been played again (for ten minutes at most).
+function puchimeranScoresFollow(id, tries) {
+  fetch(puchimeranScores.server + 'api/games/' + id, { cache: 'no-store' })
+    .then(puchimeranScoresAnswer)
+    .then(function (answer) {
+      var game = answer.body;
+      if (answer.status === 200 && game.status === 'ranked') {
+        puchimeranScoresDone('Rank ' + game.rank + ' on the table of ' + game.day + ' with ' + game.score +
+                             ' (game ' + id + ')', game);
+      } else if (answer.status === 200 && game.status === 'refused') {
+        puchimeranScoresDone('Not on the table: ' + game.reason, game);
+      } else if (tries < 300) {
+        setTimeout(function () { puchimeranScoresFollow(id, tries + 1); }, 2000);
+      } else {
+        puchimeranScoresDone('Game ' + id + ' is still waiting to be played again; see the table later', game);
+      }
+    })
+    .catch(function () {
+      if (tries < 300) setTimeout(function () { puchimeranScoresFollow(id, tries + 1); }, 2000);
+    });
+}
+
+function puchimeranSendGame(send) {
+  var bytes;
+  try {
+    bytes = FS.readFile('/replays/last-game.replay');
+  } catch (why) {
+    puchimeranScoresLine('There is no finished game to send');
+    return;
+  }
+  var kept = '';
+  try {
+    kept = localStorage.getItem('puchimeran-name') || '';
+  } catch (why) {}
+  var name = window.prompt("Your name on today's table (1 to 16 characters):", kept);
+  if (name === null) return;
+  var characters = Array.from(name).length;
+  if (characters < 1 || characters > 16) {
+    puchimeranScoresLine('A name has 1 to 16 characters; this one has ' + characters);
+    return;
+  }
+  try {
+    localStorage.setItem('puchimeran-name', name);
+  } catch (why) {}
+  var form = new FormData();
+  form.append('replay', new Blob([bytes], { type: 'application/x-puchimeran-replay' }),
+              puchimeranReplays.lastGame || 'puchimeran.replay');
+  form.append('name', name);
+  puchimeranScores.sending = true;
+  send.disabled = true;
+  puchimeranScoresLine('Sending…');
+  fetch(puchimeranScores.server + 'api/games', { method: 'POST', body: form })
+    .then(puchimeranScoresAnswer)
+    .then(function (answer) {
+      if (answer.status === 202) {
+        puchimeranScoresLine('Sent as game ' + answer.body.id + '; the server is playing it again…');
+        puchimeranScoresFollow(answer.body.id, 0);
+      } else {
+        puchimeranScoresDone('Not on the table: ' + (answer.body.reason || answer.body.error ||
+                                                     'the server answered ' + answer.status), answer.body);
+      }
+    })
+    .catch(function (why) {
+      puchimeranScoresDone("The table's server cannot be reached: " + why.message, {});
+      send.disabled = !puchimeranScores.lastWasDaily;
+    });
+}
+
+(function () {
+  var box = document.getElementById('scores');
+  var send = document.getElementById('send-game');
+  if (!box || !send) return;
+  var server = box.getAttribute('data-server') || '/scores/';
+  puchimeranScores.server = server.charAt(server.length - 1) === '/' ? server : server + '/';
+  // A game counts as a day's game when the game named its day as it started (news "daily"); a
+  // replay being shown starts no game of the player's.
+  var newsBefore = Module['replayNews'];
+  Module['replayNews'] = function (what, text) {
+    if (newsBefore) newsBefore(what, text);
+    if (what === 'daily') puchimeranScores.dailyGame = true;
+    if (what === 'begun') puchimeranScores.dailyGame = false;
+    if (what === 'kept') {
+      puchimeranScores.lastWasDaily = puchimeranScores.dailyGame;
+      send.disabled = !puchimeranScores.lastWasDaily || puchimeranScores.sending;
+    }
+  };
+  send.addEventListener('click', function () {
+    send.blur();
+    puchimeranSendGame(send);
+  });
+})();
+
+// ?watch=ADDRESS: the replay at that address of this host (a table entry's "watch" link), shown
+// once the game has loaded. Addresses of other hosts are refused: a link cannot make the page
+// fetch from elsewhere.
+(function () {
+  var match = /[?&]watch=([^&#]*)/.exec(window.location.search);
+  if (!match) return;
+  var address = '';
+  try {
+    address = decodeURIComponent(match[1]);
+  } catch (why) {}
+  if (address.charAt(0) !== '/' || address.charAt(1) === '/' || address.charAt(1) === '\\') {
+    puchimeranReplayLine('Only a replay of this site can be watched from a link');
+    return;
+  }
+  fetch(address).then(function (response) {
+    if (!response.ok) throw new Error('the server answered ' + response.status);
+    return response.blob();
+  }).then(function (blob) {
+    var parts = address.split('/');
+    var file = new File([blob], 'game-' + (parts[parts.length - 2] || 'table') + '.replay');
+    var tries = 0;
+    // Handed in once the game runs: its file system takes files only from then on.
+    (function hand() {
+      if (typeof FS === 'undefined' || !FS.writeFile || !Module['calledRun']) {
+        if (++tries < 600) setTimeout(hand, 100);
+        return;
+      }
+      puchimeranWatch(file);
+    })();
+  }).catch(function (why) {
+    puchimeranReplayLine(address + ' is not shown: ' + why.message);
+  });
+})();

@@ -1008,6 +1008,7 @@ async function replaysCase(browser, url, checks, verifier, craft) {
       checks.expect("it reads as the day's game, played at the game's pace",
                     out.includes(`\ndaily ${daily.text}\npaced yes\n`), out.trim());
     }
+    await sendToTableChecks(page, checks, daily.text);
     const errors = page.console.filter((entry) => entry.type === 'error' || entry.type === 'exception');
     checks.expect('no errors in the console', errors.length === 0, errors.map((entry) => entry.text).join(' | '));
     if (checks.failures.length) console.log(`  console:\n${page.consoleText()}`);
@@ -1015,6 +1016,67 @@ async function replaysCase(browser, url, checks, verifier, craft) {
     await page.close();
     fs.rmSync(work, { recursive: true, force: true });
   }
+}
+
+// "Send to today's table" after the day's game just played: the page sends its replay and the
+// name to the score table's server (/scores/ on the same host, answered here in the table's own
+// words: tests/server/ runs the server itself) and says the rank once the game is played again.
+async function sendToTableChecks(page, checks, day) {
+  const sent = [];
+  let asked = 0;
+  page.browser.listeners.push((event) => {
+    if (event.method !== 'Fetch.requestPaused' || event.sessionId !== page.sessionId) return;
+    const { requestId, request } = event.params;
+    const url = new URL(request.url);
+    let answer = { status: 404, body: { error: 'no such game' } };
+    if (url.pathname === '/scores/api/games/7/replay') {
+      page.send('Fetch.fulfillRequest', {
+        requestId, responseCode: 200,
+        responseHeaders: [{ name: 'Content-Type', value: 'application/x-puchimeran-replay' }],
+        body: fs.readFileSync(path.join(kReplays, 'window.replay')).toString('base64'),
+      }).catch(() => {});
+      return;
+    }
+    if (request.method === 'POST' && url.pathname === '/scores/api/games') {
+      sent.push(request.postData || '');
+      answer = { status: 202, body: { id: 7, status: 'pending' } };
+    } else if (url.pathname === '/scores/api/games/7') {
+      answer = ++asked < 2 ? { status: 200, body: { id: 7, status: 'pending' } }
+        : { status: 200, body: { id: 7, status: 'ranked', day, score: 5597, rank: 3, digest: '8b812dc20d078a8d' } };
+    }
+    page.send('Fetch.fulfillRequest', {
+      requestId, responseCode: answer.status,
+      responseHeaders: [{ name: 'Content-Type', value: 'application/json' }],
+      body: Buffer.from(JSON.stringify(answer.body)).toString('base64'),
+    }).catch(() => {});
+  });
+  await page.send('Fetch.enable', { patterns: [{ urlPattern: '*/scores/*' }] });
+  checks.expect('"Send to today\'s table" is offered after the day\'s game',
+                !(await page.evaluate(`document.getElementById('send-game').disabled`)));
+  await page.evaluate(`window.prompt = () => '<b>ぷち</b>'; document.getElementById('send-game').click()`);
+  await page.until(`document.getElementById('score-line').textContent.startsWith('Rank ')`, 60_000);
+  const line = await page.evaluate(`document.getElementById('score-line').textContent`);
+  checks.expect('the rank comes when the server has played the game again',
+                line === `Rank 3 on the table of ${day} with 5597 (game 7)`, line);
+  checks.expect('the replay and the name went as a form', sent.length === 1 &&
+                sent[0].includes('name="replay"') && sent[0].includes('<b>ぷち</b>'), `${sent.length} sent`);
+
+  // A table entry's "watch" link: the page shows that replay; an address of another host is
+  // refused without being fetched.
+  const origin = new URL(await page.evaluate('location.href')).origin;
+  await page.send('Page.navigate', { url: `${origin}/?watch=%2Fscores%2Fapi%2Fgames%2F7%2Freplay` });
+  await page.until(`typeof puchimeranReplays !== 'undefined'`, 60_000);
+  await page.until(`puchimeranReplays.news.some((entry) => entry.what === 'begun') ||
+                    document.getElementById('replay-line').textContent !== ''`, 120_000);
+  checks.expect("a table entry's watch link shows its replay",
+                await page.evaluate(`puchimeranReplays.news.some((entry) => entry.what === 'begun')`),
+                await page.evaluate(`document.getElementById('replay-line').textContent`));
+  await page.send('Page.navigate', { url: `${origin}/?watch=//example.org/x.replay` });
+  await page.until(`typeof puchimeranReplays !== 'undefined'`, 60_000);
+  await page.until(`document.getElementById('replay-line').textContent !== ''`, 60_000);
+  const refused = await page.evaluate(`document.getElementById('replay-line').textContent`);
+  checks.expect('a watch link to another host is refused', refused.startsWith('Only a replay of this site'), refused);
+  await page.send('Fetch.disable');
 }
 
 // Watching a replay through the page's viewer buttons: pause holds the picture still and lets it

@@ -2,7 +2,8 @@
 # Installs the Debian packages the game needs: `play` to build and run it, `test` for the test
 # suite and benchmarks as well, `windows` / `windows-test` for the Windows release and its tests,
 # `web` for the browser build, `arm64` for the Linux arm64 build, its tests and its package,
-# `load` for tools/load-test.sh, `release` for tools/release.sh. Quick when everything is there
+# `load` for tools/load-test.sh, `release` for tools/release.sh, `server` for the score server
+# (server/, tools/score-server.sh). Quick when everything is there
 # already. Needs root to install; without root it names what is missing and stops.
 # Usage: install-deps.sh [MODE] (play when none)
 set -euo pipefail
@@ -55,6 +56,11 @@ arm64_packages=(crossbuild-essential-arm64 qemu-user-static cmake pkg-config lib
 # The tests that watch the game, run again and again under load (tools/load-test.sh).
 load_packages=(stress-ng)
 
+# The score server (server/): its HTTP, PostgreSQL and JSON libraries and PostgreSQL 15 itself,
+# which its tests and tools/score-server.sh start in a private folder; the page's test needs
+# Chromium.
+server_packages=(libcpp-httplib-dev libpqxx-dev nlohmann-json3-dev postgresql-15)
+
 # A release (tools/release.sh): the Debian package, the Windows zip and the web site, from a
 # source archive made by git. The arm64 package's build installs its own (mode arm64).
 release_packages=(git dpkg-dev file lintian emscripten fonttools brotli)
@@ -63,7 +69,8 @@ packages=("${play_packages[@]}")
 mode=${1:-play}
 case "$mode" in
   test) packages+=("${test_packages[@]}" "${linux_packages[@]}" "${windows_packages[@]}" "${windows_test_packages[@]}"
-        "${web_packages[@]}" "${arm64_packages[@]}") ;;
+        "${web_packages[@]}" "${arm64_packages[@]}" "${server_packages[@]}") ;;
+  server) packages+=("${server_packages[@]}") ;;
   web) packages+=("${web_packages[@]}") ;;
   arm64) packages=("${arm64_packages[@]}") ;;
   load) packages=("${load_packages[@]}") ;;
@@ -72,7 +79,7 @@ case "$mode" in
   windows-test) packages=("${windows_packages[@]}" "${windows_test_packages[@]}") ;;
   play) ;;
   *)
-    echo "install-deps.sh: unknown mode '$mode' (play, test, windows, windows-test, web, arm64, load or release)" >&2
+    echo "install-deps.sh: unknown mode '$mode' (play, test, windows, windows-test, web, arm64, load, release or server)" >&2
     exit 2 ;;
 esac
 
