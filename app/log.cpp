@@ -3,12 +3,12 @@
 #include <filesystem>
 #include <iostream>
 
-#include "play/clock.h"
 #include "platform/decimal_text.h"
 #include "platform/kit_message.h"
 #include "platform/log_file.h"
 #include "platform/standard_output.h"
 #include "platform/text_encoding.h"
+#include "play/clock.h"
 
 LogFile::LogFile(const char8_t* name) : std::ostream(nullptr) {
   // The bytes are written as they are: the line end is CR LF on every platform.

@@ -4,12 +4,12 @@
 // everything else.
 #include <cstdint>
 
-#include "play/clock.h"
 #include "app/log.h"
 #include "armament/armament_lists.h"
 #include "field/armed_blocks.h"
 #include "field/blocks.h"
 #include "field/debris.h"
+#include "play/clock.h"
 
 const std::int64_t g_startTimeNs = NowNs();
 LogFile g_allLog(u8"全ログ.txt");

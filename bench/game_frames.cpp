@@ -63,9 +63,8 @@ class FrameProbe final : public bench::ForwardingDevice {
     const std::int64_t now = NowNs();
     const double cpu = bench::CpuSeconds();
     if (lastPresentNs_ != 0 && playing_) {
-      frames_.push_back(Frame{(now - lastPresentNs_) / 1e6, sleptNs_ / 1e6,
-                              (cpu - lastCpu_) * 1e3, renderNs_ / 1e6, (now - start) / 1e6,
-                              models_, leftOut_});
+      frames_.push_back(Frame{(now - lastPresentNs_) / 1e6, sleptNs_ / 1e6, (cpu - lastCpu_) * 1e3,
+                              renderNs_ / 1e6, (now - start) / 1e6, models_, leftOut_});
     }
     renderNs_ = 0;
     leftOut_ = 0;
@@ -97,7 +96,8 @@ class FrameProbe final : public bench::ForwardingDevice {
 double Percentile(std::vector<double> values, double p) {
   if (values.empty()) return 0;
   std::sort(values.begin(), values.end());
-  const auto at = static_cast<std::size_t>(p / 100.0 * static_cast<double>(values.size() - 1) + 0.5);
+  const auto at =
+      static_cast<std::size_t>(p / 100.0 * static_cast<double>(values.size() - 1) + 0.5);
   return values[std::min(at, values.size() - 1)];
 }
 
@@ -124,8 +124,8 @@ void Report(const std::vector<Frame>& frames) {
     if (b > kBudgetMs) ++over;
     most = std::max(most, f.models);
   }
-  std::printf("frames: %zu, most models drawn in one: %zu, busy over 16.7 ms: %zu\n",
-              frames.size(), most, over);
+  std::printf("frames: %zu, most models drawn in one: %zu, busy over 16.7 ms: %zu\n", frames.size(),
+              most, over);
   std::printf("%-34s %8s %8s %8s %8s\n", "ms per frame", "median", "95th", "99th", "most");
   PrintRow("busy (period less sleep)", busy);
   PrintRow("period (present to present)", period);

@@ -13,7 +13,8 @@ std::vector<std::string> ProgramArguments(int argc, char** argv);
 
 // Whether a start with these arguments may take the game's data and its logs' folder from the
 // folder it was started in: only a start that opens no file (none, --record FOLDER, --daily
-// [DATE], --help, --version). A replay opened with the game (a double-click, --replay, --verify-replay,
+// [DATE], --help, --version). A replay opened with the game (a double-click, --replay,
+// --verify-replay,
 // --record FOLDER FILE) often starts it in the folder the replay came in, which may hold a data/
 // of whoever sent it: the game then works from its own folder.
 bool MayUseStartFolder(const std::vector<std::string>& arguments);

@@ -2,9 +2,9 @@
 
 #include <string_view>
 
+#include "armament/armament_table.h"
 #include "platform/decimal_text.h"
 #include "platform/fixed_text.h"
-#include "armament/armament_table.h"
 #include "platform/kit.h"
 #include "play/game_rules.h"
 #include "play/game_state.h"

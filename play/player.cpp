@@ -9,7 +9,6 @@
 #include "play/game_state.h"
 #include "play/rules_input.h"
 
-
 namespace {
 
 constexpr float kStep = 0.15f;

@@ -3,14 +3,14 @@
 #include <utility>
 
 #include "app/daily_game.h"
+#include "app/replay/bytes.h"
+#include "app/replay/reachable_state.h"
+#include "app/replay/world_state.h"
 #include "platform/kit.h"
 #include "platform/kit_message.h"
 #include "play/clock.h"
 #include "play/game_rules.h"
 #include "play/game_state.h"
-#include "app/replay/bytes.h"
-#include "app/replay/reachable_state.h"
-#include "app/replay/world_state.h"
 
 namespace replay {
 
@@ -141,8 +141,8 @@ void ReplayPlayback::StepsDone() {
   finalScore_ = g_score;
   // A game that ended early leaves nothing more to show; playing on after a mismatch shows
   // the rest of the recorded keys.
-  const bool stop = frame_ == last || !g_playing ||
-                    (!mismatch_.empty() && onMismatch_ == OnMismatch::kStop);
+  const bool stop =
+      frame_ == last || !g_playing || (!mismatch_.empty() && onMismatch_ == OnMismatch::kStop);
   if (stop) {
     Stop();
     return;

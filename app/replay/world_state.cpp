@@ -3,6 +3,8 @@
 #include <type_traits>
 #include <utility>
 
+#include "app/replay/bytes.h"
+#include "app/replay/reachable_state.h"
 #include "armament/armament_lists.h"
 #include "armament/armament_table.h"
 #include "field/armed_blocks.h"
@@ -10,8 +12,6 @@
 #include "field/debris.h"
 #include "platform/kit.h"
 #include "play/game_state.h"
-#include "app/replay/bytes.h"
-#include "app/replay/reachable_state.h"
 
 namespace replay {
 

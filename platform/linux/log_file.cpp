@@ -48,9 +48,8 @@ std::unique_ptr<std::streambuf> OpenSystemLogFile(const std::filesystem::path& n
                                                   std::string* refusal) {
   // Not emptied yet (no O_TRUNC): first see what the name is. O_NONBLOCK: a pipe without a
   // reader fails at once instead of waiting for one.
-  const int descriptor = open(name.c_str(),
-                              O_WRONLY | O_CREAT | O_NOFOLLOW | O_NONBLOCK | O_NOCTTY | O_CLOEXEC,
-                              0666);
+  const int descriptor =
+      open(name.c_str(), O_WRONLY | O_CREAT | O_NOFOLLOW | O_NONBLOCK | O_NOCTTY | O_CLOEXEC, 0666);
   if (descriptor < 0) {
     if (errno == ELOOP) *refusal = "a symbolic link";
     if (errno == ENXIO) *refusal = "not a plain file";  // a pipe or socket

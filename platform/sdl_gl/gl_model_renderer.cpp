@@ -1,7 +1,7 @@
 #include "platform/sdl_gl/gl_model_renderer.h"
 
-#include "platform/sdl_gl/flat_corner_sharing.h"
 #include "platform/kit_message.h"
+#include "platform/sdl_gl/flat_corner_sharing.h"
 #include "platform/sdl_gl/gl_shader.h"
 
 #include <SDL.h>
@@ -197,8 +197,8 @@ bool GlModelRenderer::Create(std::string* error) {
   alignRecords_ = std::max<std::size_t>(
       1, (static_cast<std::size_t>(std::max(alignment, 1)) + sizeof(InstanceRecord) - 1) /
              sizeof(InstanceRecord));
-  blockRecords_ = std::min(kMostBlockRecords,
-                           static_cast<std::size_t>(std::max(blockBytes, 0)) / sizeof(InstanceRecord));
+  blockRecords_ = std::min(kMostBlockRecords, static_cast<std::size_t>(std::max(blockBytes, 0)) /
+                                                  sizeof(InstanceRecord));
   blockRecords_ -= blockRecords_ % alignRecords_;
   if (blockRecords_ == 0) {
     if (error != nullptr) *error = "the driver's uniform blocks are too small";
@@ -272,7 +272,8 @@ void GlModelRenderer::Upload(const ModelStore& store) {
     // draw call draws that many instances without instancing, which a software renderer runs
     // instance by instance through its whole vertex pipeline.
     const std::size_t vertexCount = std::max<std::size_t>(vertices.size(), 1);
-    std::size_t copies = std::min(blockRecords_, std::max<std::size_t>(kCopiedVertices / vertexCount, 1));
+    std::size_t copies =
+        std::min(blockRecords_, std::max<std::size_t>(kCopiedVertices / vertexCount, 1));
     copies = std::max(copies - copies % alignRecords_, alignRecords_);
     gpu.copies = static_cast<std::uint32_t>(copies);
     copied.clear();
@@ -367,9 +368,9 @@ InstanceRecord* GlModelRenderer::MapRecords(std::size_t first, std::size_t count
       GL_MAP_WRITE_BIT | (mappedThisFrame_ ? GL_MAP_INVALIDATE_RANGE_BIT | kGlMapUnsynchronized
                                            : GL_MAP_INVALIDATE_BUFFER_BIT);
   mappedThisFrame_ = true;
-  return static_cast<InstanceRecord*>(glMapBufferRange(
-      GL_UNIFORM_BUFFER, static_cast<GLintptr>(first * sizeof(InstanceRecord)),
-      static_cast<GLsizeiptr>(count * sizeof(InstanceRecord)), flags));
+  return static_cast<InstanceRecord*>(
+      glMapBufferRange(GL_UNIFORM_BUFFER, static_cast<GLintptr>(first * sizeof(InstanceRecord)),
+                       static_cast<GLsizeiptr>(count * sizeof(InstanceRecord)), flags));
 }
 
 // Draws `count` instances of the mesh whose records start at `first`, part p's `stride` records
@@ -390,8 +391,8 @@ void GlModelRenderer::DrawRuns(std::size_t meshIndex, const Mesh& mesh, std::siz
     if (translucent) glEnable(GL_BLEND);
     // The part's run of records, a block at a time: copy c of the part draws the block's
     // record c.
-    const void* indexOffset = reinterpret_cast<void*>(
-        static_cast<std::size_t>(part.firstIndex) * gpu.copies * sizeof(std::uint32_t));
+    const void* indexOffset = reinterpret_cast<void*>(static_cast<std::size_t>(part.firstIndex) *
+                                                      gpu.copies * sizeof(std::uint32_t));
     const std::size_t run = first + p * stride;
     for (std::uint32_t done = 0; done < count; done += gpu.copies) {
       const std::uint32_t now = std::min(count - done, gpu.copies);

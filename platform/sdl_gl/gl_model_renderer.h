@@ -8,10 +8,10 @@
 #include <string>
 #include <vector>
 
+#include "platform/device.h"
 #include "platform/sdl_gl/camera_math.h"
 #include "platform/sdl_gl/instance_plan.h"
 #include "platform/sdl_gl/renderer_settings.h"
-#include "platform/device.h"
 
 namespace platform {
 

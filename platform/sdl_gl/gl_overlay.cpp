@@ -6,9 +6,9 @@
 
 #include <glm/gtc/type_ptr.hpp>
 
+#include "platform/kit_message.h"
 #include "platform/sdl_gl/camera_math.h"
 #include "platform/sdl_gl/font_finder.h"
-#include "platform/kit_message.h"
 #include "platform/sdl_gl/gl_shader.h"
 
 namespace platform {

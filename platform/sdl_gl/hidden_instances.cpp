@@ -41,8 +41,8 @@ std::array<glm::vec3, 8> BoxCorners(const Mesh& mesh) {
   }
   std::array<glm::vec3, 8> corners;
   for (int i = 0; i < 8; ++i) {
-    corners[i] = glm::vec3((i & 1) ? high.x : low.x, (i & 2) ? high.y : low.y,
-                           (i & 4) ? high.z : low.z);
+    corners[i] =
+        glm::vec3((i & 1) ? high.x : low.x, (i & 2) ? high.y : low.y, (i & 4) ? high.z : low.z);
   }
   return corners;
 }
@@ -120,7 +120,9 @@ bool Convex(const std::vector<std::array<std::uint32_t, 3>>& triangles,
 std::size_t ConvexHull(std::array<glm::vec2, kMostCorners>& points, std::size_t count,
                        std::array<glm::vec2, 2 * kMostCorners>& hull) {
   std::sort(points.begin(), points.begin() + static_cast<std::ptrdiff_t>(count),
-            [](const glm::vec2& a, const glm::vec2& b) { return a.x < b.x || (a.x == b.x && a.y < b.y); });
+            [](const glm::vec2& a, const glm::vec2& b) {
+              return a.x < b.x || (a.x == b.x && a.y < b.y);
+            });
   auto turn = [](const glm::vec2& o, const glm::vec2& a, const glm::vec2& b) {
     return (a.x - o.x) * (b.y - o.y) - (a.y - o.y) * (b.x - o.x);
   };
@@ -345,8 +347,8 @@ void HiddenInstances::Cover(const glm::vec2* corners, std::size_t count, float f
   auto bitsOf = [](int a, int b) { return ((1u << (b + 1)) - 1u) & ~((1u << a) - 1u); };
   for (int cy = y0; cy <= y1; ++cy) {
     int first[kCell], last[kCell];
-    int from = width_, to = -1;             // pixels covered in some row of the cell row
-    int allFrom = 0, allTo = width_ - 1;   // pixels covered in every row
+    int from = width_, to = -1;           // pixels covered in some row of the cell row
+    int allFrom = 0, allTo = width_ - 1;  // pixels covered in every row
     for (int r = 0; r < kCell; ++r) {
       const int y = cy * kCell + r;
       if (y >= height_) {

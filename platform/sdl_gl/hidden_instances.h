@@ -70,7 +70,7 @@ class HiddenInstances {
   bool Hidden(const CullShape& shape, const float rows[3][4], bool mayHide);
 
  private:
-  static constexpr int kCell = 4;  // pixels per cell side
+  static constexpr int kCell = 4;                      // pixels per cell side
   static constexpr std::uint32_t kWholeCell = 0xFFFF;  // a bit per pixel of a cell
 
   void Cover(const glm::vec2* corners, std::size_t count, float farthest);

@@ -8,10 +8,10 @@
 #include <string>
 
 #include "platform/kit_message.h"
-#include "platform/sdl_gl/music_volume.h"
 #include "platform/sdl_gl/display_connection.h"
 #include "platform/sdl_gl/gl_api.h"
 #include "platform/sdl_gl/gl_renderer.h"
+#include "platform/sdl_gl/music_volume.h"
 #include "platform/sdl_gl/sdl_full_screen.h"
 #include "platform/sdl_gl/sdl_gamepad.h"
 #include "platform/sdl_gl/sdl_keymap.h"
@@ -96,14 +96,20 @@ class SdlDevice final : public SystemDevice {
     return true;
   }
 
-  void Close() override { Shutdown(); }
+  void Close() override {
+    Shutdown();
+  }
 
-  GlRenderer* Renderer() { return renderer_.get(); }
+  GlRenderer* Renderer() {
+    return renderer_.get();
+  }
 
   // A context that was taken away (a browser's WebGL) has lost every object made in it: the
   // renderer is let go while it is away, and made anew, with the meshes and the text from what
   // the kit keeps in memory, once it is back. Nothing is drawn in between.
-  void DropRenderer() { renderer_.reset(); }
+  void DropRenderer() {
+    renderer_.reset();
+  }
   bool ResizeDrawArea(int width, int height) {
     drawWidth_ = width;
     drawHeight_ = height;

@@ -55,7 +55,8 @@ class PageReplays final : public FrameObserver {
   }
 
   void FrameStarting() override {
-    if (!daily_ && EM_ASM_INT({ return Module['dailyWanted'] ? Module['dailyWanted']() : 0; }) != 0) {
+    if (!daily_ &&
+        EM_ASM_INT({ return Module['dailyWanted'] ? Module['dailyWanted']() : 0; }) != 0) {
       daily_.emplace(std::string());
       daily_->TakeStartState(std::move(programStart_));
       daily_->SetReplayShown([this] { return desk_.Watching(); });
@@ -97,7 +98,8 @@ class PageReplays final : public FrameObserver {
       kept_ = desk_.GamesKept();
       const std::vector<std::uint8_t> file = desk_.LastGameFile();
       std::ofstream(kLastGame, std::ios::binary | std::ios::trunc)
-          .write(reinterpret_cast<const char*>(file.data()), static_cast<std::streamsize>(file.size()));
+          .write(reinterpret_cast<const char*>(file.data()),
+                 static_cast<std::streamsize>(file.size()));
       Tell("kept", desk_.LastGameName());
     }
   }
@@ -117,8 +119,11 @@ class PageReplays final : public FrameObserver {
   // where the replay disagreed), "refused" (why), "kept" (a name for the saved file), "daily"
   // (the date of today's game just started).
   static void Tell(const char* what, const std::string& text) {
-    EM_ASM({ if (Module['replayNews']) Module['replayNews'](UTF8ToString($0), UTF8ToString($1)); },
-           what, text.c_str());
+    EM_ASM(
+        {
+          if (Module['replayNews']) Module['replayNews'](UTF8ToString($0), UTF8ToString($1));
+        },
+        what, text.c_str());
   }
 
   replay::ReplayDesk desk_;
@@ -172,8 +177,11 @@ class PageViewer final : public FrameObserver {
                          positionTenths, lengthTenths};
     if (std::equal(std::begin(state), std::end(state), std::begin(told_))) return;
     std::copy(std::begin(state), std::end(state), std::begin(told_));
-    EM_ASM({ if (Module['viewerState']) Module['viewerState']($0, $1, $2, $3 / 10, $4 / 10); },
-           state[0], state[1], state[2], state[3], state[4]);
+    EM_ASM(
+        {
+          if (Module['viewerState']) Module['viewerState']($0, $1, $2, $3 / 10, $4 / 10);
+        },
+        state[0], state[1], state[2], state[3], state[4]);
   }
 
   replay::ReplayViewer viewer_;

@@ -24,7 +24,8 @@ struct TouchKey {
   std::uint8_t key;
 };
 constexpr TouchKey kTouchKeys[] = {
-    {1, kKeyUp}, {2, kKeyDown}, {4, kKeyLeft}, {8, kKeyRight}, {16, kKeyC}, {32, kKeyZ}, {64, kKeyX},
+    {1, kKeyUp}, {2, kKeyDown}, {4, kKeyLeft}, {8, kKeyRight},
+    {16, kKeyC}, {32, kKeyZ},   {64, kKeyX},
 };
 
 // The keys the touch controls hold now, and those pressed and released since the last read (a
@@ -36,8 +37,11 @@ int ReadTouchKeys() {
 // True while the page is still fetching the file at `path` (the music comes in after the game has
 // started).
 bool StillFetching(const std::string& path) {
-  return EM_ASM_INT({ return Module['stillFetching'] && Module['stillFetching'](UTF8ToString($0)) ? 1 : 0; },
-                    path.c_str()) != 0;
+  return EM_ASM_INT(
+             {
+               return Module['stillFetching'] && Module['stillFetching'](UTF8ToString($0)) ? 1 : 0;
+             },
+             path.c_str()) != 0;
 }
 
 // Twice the times the page has been hidden, plus 1 while it is hidden now (page.js).
@@ -115,7 +119,9 @@ class WebDevice final : public Device {
     if (!presented_) {
       presented_ = true;
       // The page takes its loading display away once the first picture is up.
-      EM_ASM({ if (Module['onFirstFrame']) Module['onFirstFrame'](); });
+      EM_ASM({
+        if (Module['onFirstFrame']) Module['onFirstFrame']();
+      });
     }
   }
 
@@ -177,7 +183,9 @@ class WebDevice final : public Device {
     }
     if (!ResizeDrawArea(*sdl_, area.width, area.height)) {
       graphicsBroken_ = true;
-      EM_ASM({ if (Module['graphicsBack']) Module['graphicsBack'](0); });
+      EM_ASM({
+        if (Module['graphicsBack']) Module['graphicsBack'](0);
+      });
     }
     SetKitDrawArea(area);
   }
@@ -220,7 +228,11 @@ class WebDevice final : public Device {
       graphicsAway_ = false;
       // At the draw area the page has now, which may have changed meanwhile.
       graphicsBroken_ = !ResizeDrawArea(*sdl_, Kit().window.drawWidth, Kit().window.drawHeight);
-      EM_ASM({ if (Module['graphicsBack']) Module['graphicsBack']($0); }, graphicsBroken_ ? 0 : 1);
+      EM_ASM(
+          {
+            if (Module['graphicsBack']) Module['graphicsBack']($0);
+          },
+          graphicsBroken_ ? 0 : 1);
     }
     return !graphicsBroken_;
   }
@@ -250,7 +262,11 @@ class WebDevice final : public Device {
         at = Mix_GetMusicPosition(nullptr);
       }
     }
-    EM_ASM({ if (Module['resumeSound']) Module['resumeSound']($0, $1); }, asked, at);
+    EM_ASM(
+        {
+          if (Module['resumeSound']) Module['resumeSound']($0, $1);
+        },
+        asked, at);
   }
 
   std::unique_ptr<Device> sdl_;
@@ -258,14 +274,14 @@ class WebDevice final : public Device {
   bool presented_ = false;
   std::string waitingMusic_;
   std::int64_t waitingSince_ = 0;
-  bool musicPlaying_ = false;     // asked to play, and not yet stopped
-  std::int64_t musicSince_ = 0;   // the counter when it was asked to start
-  bool graphicsAway_ = false;     // the graphics context is taken away
-  bool graphicsBroken_ = false;   // it came back, and the renderer could not be made again
+  bool musicPlaying_ = false;    // asked to play, and not yet stopped
+  std::int64_t musicSince_ = 0;  // the counter when it was asked to start
+  bool graphicsAway_ = false;    // the graphics context is taken away
+  bool graphicsBroken_ = false;  // it came back, and the renderer could not be made again
   int pageHides_ = 0;
-  bool soundHeld_ = false;        // the page was hidden: the sound waits to be moved on
-  Size display_;                  // the page's display as last seen
-  int heightKept_ = 0;            // how much lower than the display the game made its draw area
+  bool soundHeld_ = false;  // the page was hidden: the sound waits to be moved on
+  Size display_;            // the page's display as last seen
+  int heightKept_ = 0;      // how much lower than the display the game made its draw area
 };
 
 }  // namespace

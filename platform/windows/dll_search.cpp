@@ -16,8 +16,10 @@ __attribute__((constructor(101))) void RestrictDllSearch() {
   if (!SetDefaultDllDirectories(LOAD_LIBRARY_SEARCH_SYSTEM32)) {
     // Only a Windows older than the game supports lacks it; the game still runs, so say so on
     // standard error (a console or a redirect shows it) and go on.
-    std::fprintf(stderr, "puchimeran: the DLL search could not be restricted to the system folder (error %lu)\n",
-                 GetLastError());
+    std::fprintf(
+        stderr,
+        "puchimeran: the DLL search could not be restricted to the system folder (error %lu)\n",
+        GetLastError());
   }
 }
 

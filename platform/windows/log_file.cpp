@@ -1,7 +1,7 @@
 // The log files on Windows: the name itself is opened, never what a symbolic link or junction
 // there points to; a reparse point, anything but a file on disk, a file with a second name and a
-// file of another account's are refused, and only an accepted file is emptied. Other programs may read and write the
-// file meanwhile, as with any log.
+// file of another account's are refused, and only an accepted file is emptied. Other programs may
+// read and write the file meanwhile, as with any log.
 #include "platform/log_file.h"
 
 #include <windows.h>
@@ -88,10 +88,10 @@ const char* Refusal(HANDLE file) {
 std::unique_ptr<std::streambuf> OpenSystemLogFile(const std::filesystem::path& name,
                                                   std::string* refusal) {
   // Not emptied yet (OPEN_ALWAYS, not CREATE_ALWAYS): first see what the name is.
-  const HANDLE file = CreateFileW(name.c_str(), GENERIC_WRITE | READ_CONTROL,
-                                  FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE, nullptr,
-                                  OPEN_ALWAYS,
-                                  FILE_ATTRIBUTE_NORMAL | FILE_FLAG_OPEN_REPARSE_POINT, nullptr);
+  const HANDLE file =
+      CreateFileW(name.c_str(), GENERIC_WRITE | READ_CONTROL,
+                  FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE, nullptr, OPEN_ALWAYS,
+                  FILE_ATTRIBUTE_NORMAL | FILE_FLAG_OPEN_REPARSE_POINT, nullptr);
   if (file == INVALID_HANDLE_VALUE) return nullptr;
   if (const char* why = Refusal(file)) {
     *refusal = why;

@@ -1,6 +1,7 @@
 #include "platform/program_arguments.h"
 
 #include <windows.h>
+// After windows.h, whose types it uses.
 #include <shellapi.h>
 
 #include "platform/windows/wide_text.h"

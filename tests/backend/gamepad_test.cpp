@@ -14,7 +14,6 @@ namespace {
 
 using Keys = std::array<std::uint8_t, kKeyCount>;
 
-
 std::set<int> Held(const Keys& keys) {
   std::set<int> held;
   for (int i = 0; i < kKeyCount; ++i) {

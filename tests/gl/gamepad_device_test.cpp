@@ -15,7 +15,6 @@
 
 namespace {
 
-
 std::set<int> Snapshot() {
   std::array<std::uint8_t, kKeyCount> keys{};
   KitReadKeyboard(keys.data());

@@ -10,8 +10,8 @@
 #include <string>
 #include <vector>
 
-#include "tests/support/allocation_counter.h"
 #include "platform/sdl_gl/gl_overlay.h"
+#include "tests/support/allocation_counter.h"
 #include "tests/support/temp_folder.h"
 
 namespace {

@@ -22,7 +22,8 @@ using Rgb = std::array<int, 3>;
 
 constexpr int kWidth = 640;
 constexpr int kHeight = 480;
-const Rgb kClear{game_view::kClearColour[0], game_view::kClearColour[1], game_view::kClearColour[2]};
+const Rgb kClear{game_view::kClearColour[0], game_view::kClearColour[1],
+                 game_view::kClearColour[2]};
 
 // A point `distance` along the camera's view direction: the centre of the picture.
 Vector AheadOfCamera(float distance) {

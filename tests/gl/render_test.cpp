@@ -15,11 +15,11 @@
 #include <thread>
 #include <vector>
 
+#include "app/game_view.h"
 #include "platform/kit.h"
 #include "platform/kit_context.h"
 #include "platform/sdl_gl/sdl_device.h"
 #include "platform/sdl_gl/sdl_device_probe.h"
-#include "app/game_view.h"
 #include "tests/support/allocation_counter.h"
 
 namespace {
@@ -96,7 +96,8 @@ void ExpectNear(const Rgb& actual, const Rgb& expected, int tolerance = 4) {
   }
 }
 
-const Rgb kClear{game_view::kClearColour[0], game_view::kClearColour[1], game_view::kClearColour[2]};
+const Rgb kClear{game_view::kClearColour[0], game_view::kClearColour[1],
+                 game_view::kClearColour[2]};
 
 class RenderTest : public ::testing::Test {
  protected:

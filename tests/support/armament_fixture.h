@@ -77,5 +77,4 @@ class ArmamentTest : public test_support::TestWorld {
   static void Run(s_武装& armament, int count) {
     for (int i = 0; i < count; ++i) armament.Update();
   }
-
 };

@@ -8,10 +8,10 @@
 #include <string>
 #include <vector>
 
-#include "tests/support/allocation_counter.h"
 #include "armament/armament_lists.h"
 #include "armament/main_armaments.h"
 #include "armament/sub_armaments.h"
+#include "tests/support/allocation_counter.h"
 #include "tests/support/armament_fixture.h"
 
 namespace {

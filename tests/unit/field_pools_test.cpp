@@ -5,8 +5,8 @@
 #include <functional>
 #include <set>
 
-#include "tests/support/allocation_counter.h"
 #include "app/entry_point.h"
+#include "tests/support/allocation_counter.h"
 #include "tests/support/field_fixture.h"
 #include "tests/support/test_support.h"
 

@@ -6,16 +6,16 @@
 #include <string>
 #include <vector>
 
+#include "app/frame_loop.h"
+#include "platform/kit.h"
 #include "play/clock.h"
 #include "play/rules_input.h"
-#include "app/frame_loop.h"
 #include "tests/support/armament_fixture.h"
+#include "tests/support/cube_mesh.h"
 #include "tests/support/field_fixture.h"
-#include "platform/kit.h"
 #include "tests/support/play_fixture.h"
 #include "tests/support/test_support.h"
 #include "tests/support/test_world.h"
-#include "tests/support/cube_mesh.h"
 
 namespace {
 

@@ -7,9 +7,9 @@
 #include <string>
 #include <vector>
 
-#include "play/clock.h"
 #include "platform/key_codes.h"
 #include "platform/utf8_path.h"
+#include "play/clock.h"
 #include "play/game_rules.h"
 #include "play/game_state.h"
 #include "tests/support/play_fixture.h"

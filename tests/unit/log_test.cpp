@@ -6,9 +6,9 @@
 #include <iterator>
 #include <limits>
 
-#include "platform/decimal_text.h"
 #include "app/log.h"
 #include "app/messages.h"
+#include "platform/decimal_text.h"
 #include "platform/text_encoding.h"
 #include "tests/support/test_support.h"
 

@@ -152,9 +152,9 @@ TEST(MqoLoader, CrLfAndLfReadTheSame) {
 // and the material is drawn untextured. The names are the file's bytes (Shift-JIS).
 TEST(MqoLoader, TextureNamesStayInsideTheModelsFolder) {
   struct Case {
-    const char* name;      // in the file
-    const char* path;      // the path used; nullptr when refused
-    const char* refusal;   // part of the reason when refused
+    const char* name;     // in the file
+    const char* path;     // the path used; nullptr when refused
+    const char* refusal;  // part of the reason when refused
   };
   // clang-format off
   const Case cases[] = {

@@ -3,10 +3,10 @@
 #include <string>
 #include <vector>
 
-#include "tests/support/allocation_counter.h"
 #include "play/game_rules.h"
 #include "play/game_state.h"
 #include "play/overlay.h"
+#include "tests/support/allocation_counter.h"
 #include "tests/support/play_fixture.h"
 
 namespace {

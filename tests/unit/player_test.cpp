@@ -7,8 +7,8 @@
 #include "play/game_state.h"
 #include "play/player.h"
 #include "play/rules_input.h"
-#include "tests/support/play_fixture.h"
 #include "tests/support/cube_mesh.h"
+#include "tests/support/play_fixture.h"
 
 namespace {
 

@@ -39,7 +39,8 @@ fs::path SourcePath(const char* relative) {
 
 // The program on the headless device with the desk watching every frame; `step` is called at
 // each pump with the frame about to run (from 1) and says whether to go on.
-void RunWithDesk(replay::ReplayDesk& desk, const std::function<bool(platform::HeadlessDevice&, std::int64_t)>& step) {
+void RunWithDesk(replay::ReplayDesk& desk,
+                 const std::function<bool(platform::HeadlessDevice&, std::int64_t)>& step) {
   auto& device = platform::InstallHeadlessDevice();
   ClearWorld();
   device.onPump = [&](platform::HeadlessDevice& d) {
@@ -146,7 +147,8 @@ TEST(ReplayDesk, ShowsAReplayHandedInThenGivesTheTitleAndTheGameBack) {
 }
 
 TEST(ReplayDesk, RefusesBytesThatAreNotAReplayAndChangesNothing) {
-  const std::vector<std::uint8_t> good = ReadBytes(SourcePath("tests/data/replays/scripted.replay"));
+  const std::vector<std::uint8_t> good =
+      ReadBytes(SourcePath("tests/data/replays/scripted.replay"));
   std::vector<std::uint8_t> newer = good;
   newer[8] = 9;  // the format version, little-endian
   const struct {
@@ -155,7 +157,8 @@ TEST(ReplayDesk, RefusesBytesThatAreNotAReplayAndChangesNothing) {
     const char* reason;
   } cases[] = {
       {"a model file", ReadBytes(SourcePath("data/model/block.mqo")), "not a replay"},
-      {"cut short", std::vector<std::uint8_t>(good.begin(), good.begin() + good.size() / 2), "cut short"},
+      {"cut short", std::vector<std::uint8_t>(good.begin(), good.begin() + good.size() / 2),
+       "cut short"},
       {"a newer format", newer, "format 9"},
       {"nothing", {}, "not a replay"},
   };
@@ -175,7 +178,8 @@ TEST(ReplayDesk, RefusesBytesThatAreNotAReplayAndChangesNothing) {
   });
   for (std::size_t i = 0; i < std::size(cases); ++i) {
     EXPECT_NE(reasons[i], "") << cases[i].what;
-    EXPECT_NE(reasons[i].find(cases[i].reason), std::string::npos) << cases[i].what << ": " << reasons[i];
+    EXPECT_NE(reasons[i].find(cases[i].reason), std::string::npos)
+        << cases[i].what << ": " << reasons[i];
   }
   EXPECT_EQ(desk.ReplaysBegun(), 0);
   EXPECT_EQ(desk.GamesKept(), 1) << "the game under way goes on and is kept";

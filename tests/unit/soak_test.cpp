@@ -12,18 +12,18 @@
 #include <string>
 #include <vector>
 
-#include "tests/support/allocation_counter.h"
 #include "app/entry_point.h"
 #include "app/replay/recorder.h"
-#include "platform/key_codes.h"
 #include "armament/armament_lists.h"
 #include "armament/firing_armament.h"
 #include "field/armed_blocks.h"
 #include "field/blocks.h"
 #include "field/debris.h"
+#include "platform/key_codes.h"
 #include "platform/kit_context.h"
 #include "play/game_state.h"
 #include "play/player.h"
+#include "tests/support/allocation_counter.h"
 #include "tests/support/play_fixture.h"
 #include "tests/support/test_support.h"
 

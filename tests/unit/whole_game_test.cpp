@@ -8,12 +8,12 @@
 #include <cstdio>
 #include <vector>
 
-#include "tests/support/allocation_counter.h"
-#include "play/clock.h"
 #include "app/entry_point.h"
-#include "platform/key_codes.h"
 #include "armament/armament_lists.h"
+#include "platform/key_codes.h"
+#include "play/clock.h"
 #include "play/game_state.h"
+#include "tests/support/allocation_counter.h"
 #include "tests/support/play_fixture.h"
 #include "tests/support/test_support.h"
 

@@ -84,8 +84,8 @@ TEST_F(LogFileOpen, ANamePreparedByAnotherIsRefusedAndNothingIsTouched) {
   const Case cases[] = {
       {"a symbolic link to the player's file",
        [](LogFileOpen& t) { fs::create_symlink(t.precious_, t.log_); }, "symbolic link"},
-      {"a symbolic link to nowhere", [](LogFileOpen& t) { fs::create_symlink(t.top_ / "new", t.log_); },
-       "symbolic link"},
+      {"a symbolic link to nowhere",
+       [](LogFileOpen& t) { fs::create_symlink(t.top_ / "new", t.log_); }, "symbolic link"},
       {"a pipe nobody reads", [](LogFileOpen& t) { ASSERT_EQ(mkfifo(t.log_.c_str(), 0600), 0); },
        "not a plain file"},
       {"a pipe with a reader",

@@ -26,9 +26,8 @@ std::string ReadBytes(const fs::path& file) {
 class WindowsLogFile : public ::testing::Test {
  public:
   void SetUp() override {
-    top_ = fs::temp_directory_path() /
-           ("log-file-" + std::to_string(GetCurrentProcessId()) + "-" +
-            std::to_string(GetTickCount64()));
+    top_ = fs::temp_directory_path() / ("log-file-" + std::to_string(GetCurrentProcessId()) + "-" +
+                                        std::to_string(GetTickCount64()));
     ASSERT_TRUE(fs::create_directory(top_));
     log_ = top_ / L"ログ.txt";
     std::ofstream(log_, std::ios::binary) << "another account's lines\n";
@@ -69,14 +68,15 @@ TEST_F(WindowsLogFile, AnotherAccountsFileIsRefusedAndLeftAsItWas) {
                                           guests, nullptr, nullptr, nullptr);
   PSID owner = nullptr;
   PSECURITY_DESCRIPTOR descriptor = nullptr;
-  const bool given = set == ERROR_SUCCESS &&
-                     GetNamedSecurityInfoW(name.data(), SE_FILE_OBJECT, OWNER_SECURITY_INFORMATION,
-                                           &owner, nullptr, nullptr, nullptr,
-                                           &descriptor) == ERROR_SUCCESS &&
-                     owner != nullptr && EqualSid(owner, guests);
+  const bool given =
+      set == ERROR_SUCCESS &&
+      GetNamedSecurityInfoW(name.data(), SE_FILE_OBJECT, OWNER_SECURITY_INFORMATION, &owner,
+                            nullptr, nullptr, nullptr, &descriptor) == ERROR_SUCCESS &&
+      owner != nullptr && EqualSid(owner, guests);
   if (descriptor != nullptr) LocalFree(descriptor);
   LocalFree(guests);
-  if (!given) GTEST_SKIP() << "the file could not be given to another account (error " << set << ")";
+  if (!given)
+    GTEST_SKIP() << "the file could not be given to another account (error " << set << ")";
 
   std::string refusal;
   EXPECT_EQ(platform::OpenLogFile(log_, &refusal), nullptr);
