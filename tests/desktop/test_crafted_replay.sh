@@ -18,7 +18,7 @@ verify_refuses() {  # file, words of the reason
   local status=0
   "$binary" --verify-replay "crafted/$1" >out.txt 2>err.txt || status=$?
   [ "$status" -eq 2 ] || fail "--verify-replay $1: exit status $status, not 2 ($(head -c 300 err.txt))"
-  [ "$(wc -l <err.txt)" -eq 1 ] && grep -q "$2" err.txt ||
+  { [ "$(wc -l <err.txt)" -eq 1 ] && grep -q "$2" err.txt; } ||
     fail "--verify-replay $1: messages: $(head -c 300 err.txt)"
   [ ! -s out.txt ] || fail "--verify-replay $1 printed: $(head -c 300 out.txt)"
   echo "ok: --verify-replay $1: status 2: $(cat err.txt)"

@@ -27,9 +27,8 @@ convert title.png -crop 400x32+0+96 +repage -fill black +opaque white prompt.png
 # and the replay's mark is in the row below the overlay's (y 192 to 224 of the draw area, which
 # the window shows at its own size).
 marked_game() {
-  local time height mark
+  local time mark
   time=$(count_colour "$1" 0 96 260 32 255,255,255)
-  height=$(identify -format %h "$1")
   mark=$(count_colour "$1" 0 192 300 32 255,255,255)
   seen="remaining time row: $time white pixels; the mark: $mark"
   [ "$time" -ge 200 ] && [ "$mark" -ge 300 ] && ! prompt_as_on_title "$1"
