@@ -81,12 +81,12 @@ TEST(ScoreFaults, AWorkerKilledInTheMiddleOfAGameGivesItBackToAnother) {
   const Games games = Record(cluster);
   const auto [status, sent] = cluster.Send(games.good[0], "good");
   ASSERT_EQ(status, 202);
+  const std::int64_t id = sent["id"].get<std::int64_t>();  // a binding no lambda may capture
   pqxx::connection connection(cluster.Database());
   ASSERT_TRUE(WaitFor([&] {
     pqxx::read_transaction work(connection);
-    return work.exec_params1("SELECT state FROM games WHERE id = $1",
-                             sent["id"].get<std::int64_t>())[0]
-               .as<std::string>() == "verifying";
+    return work.exec_params1("SELECT state FROM games WHERE id = $1", id)[0].as<std::string>() ==
+           "verifying";
   }));
   cluster.Kill(first);
   std::vector<LoadItem> items = Mix(games.good, games.forged, 300, 7);
@@ -94,7 +94,7 @@ TEST(ScoreFaults, AWorkerKilledInTheMiddleOfAGameGivesItBackToAnother) {
   LoadRun run;
   SendAll(cluster, items, 30, run);
   ExpectAllJudged(cluster, items, run);
-  EXPECT_EQ(cluster.Judged(sent["id"].get<std::int64_t>())["status"], "ranked");
+  EXPECT_EQ(cluster.Judged(id)["status"], "ranked");
 }
 
 TEST(ScoreFaults, TheDatabaseStoppedAndStartedUnderLoadLosesNothing) {
