@@ -4,11 +4,14 @@
 
 #include <cstdint>
 #include <filesystem>
+#include <fstream>
+#include <sstream>
 #include <stdexcept>
 #include <string>
 #include <vector>
 
 #include "app/replay/replay_file.h"
+#include "app/replay/verify.h"
 #include "server/verdict.h"
 #include "tests/server/score_cluster.h"
 
@@ -17,8 +20,6 @@ namespace score_test {
 inline constexpr const char* kDay = "2027-01-05";
 
 // A day's game recorded by the headless build, starting `startedAfter` seconds into its day.
-// (One that is not paced needs a build changed to cheat: tests/server/data/ holds one, the game
-// of 2027-01-05 recorded with its rules reading a clock at half the game's pace.)
 inline std::string RecordGame(ScoreCluster& cluster, const std::string& day, int variant,
                               std::int64_t startedAfter = 3600) {
   const fs::path file =
@@ -41,6 +42,29 @@ inline replay::ReplayData Decoded(const std::string& bytes) {
 inline std::string Encoded(const replay::ReplayData& game) {
   const std::vector<std::uint8_t> bytes = replay::EncodeReplay(game);
   return std::string(bytes.begin(), bytes.end());
+}
+
+// `good` with its clock run fast for a moment: two frames' readings pulled back to just after the
+// frame before them, inside one second of the game, so that the game (which reads whole seconds)
+// plays the same and verifies, but three frames take under a frame's time: not at the game's pace.
+// The first place where it verifies so, written to `folder`.
+inline std::string Unpaced(const std::string& good, const fs::path& folder) {
+  const replay::ReplayData game = Decoded(good);
+  for (std::size_t m = game.readings.size() / 2; m + 3 < game.readings.size(); m += 7) {
+    replay::ReplayData fast = game;
+    fast.readings[m + 1] = fast.readings[m] + 1'000;
+    fast.readings[m + 2] = fast.readings[m] + 2'000;
+    const fs::path file = folder / "unpaced.replay";
+    const std::string bytes = Encoded(fast);
+    std::ofstream(file, std::ios::binary) << bytes;
+    std::ostringstream out;
+    std::ostringstream err;
+    if (replay::VerifyReplay(file, out, err, replay::VerifyReport::kPlain) == replay::kVerified &&
+        out.str().find("\npaced no: ") != std::string::npos) {
+      return bytes;
+    }
+  }
+  throw std::runtime_error("no place in the game where a fast clock leaves it verified");
 }
 
 // The same file claiming another format: its checksum made to match again.

@@ -134,8 +134,7 @@ TEST(ScoreServer, RefusesEachFileWithItsReason) {
       {"played on another day", Encoded(playedLater), "the wrong day: "},
       {"the day has not begun", RecordGame(cluster, "2027-01-06", 3), "the wrong day: "},
       {"two days late", RecordGame(cluster, "2027-01-03", 3), "too late: "},
-      {"a clock at half the pace",
-       ReadText(fs::path(SERVER_TEST_DATA) / "unpaced-2027-01-05.replay"), "not paced: "},
+      {"a clock run fast for a moment", Unpaced(good, cluster.Folder()), "not paced: "},
   };
   std::vector<std::pair<const Case*, std::int64_t>> sent;
   for (const Case& c : cases) {

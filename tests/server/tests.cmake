@@ -11,8 +11,7 @@ if(PUCHIMERAN_SCORES_BUILT)
   target_compile_definitions(server_tests PRIVATE
     PUCHIMERAN_SCORES_BIN="$<TARGET_FILE:puchimeran-scores>"
     PUCHIMERAN_BIN="$<TARGET_FILE:puchimeran>"
-    SERVER_GAME_MAKER_BIN="$<TARGET_FILE:server_game_maker>"
-    SERVER_TEST_DATA="${CMAKE_CURRENT_SOURCE_DIR}/server/data")
+    SERVER_GAME_MAKER_BIN="$<TARGET_FILE:server_game_maker>")
   foreach(case IN ITEMS ScoreServer ScoreLoad ScoreFaults)
     add_test(NAME server.${case} COMMAND server_tests --gtest_filter=${case}.*)
   endforeach()
