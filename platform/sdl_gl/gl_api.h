@@ -23,9 +23,12 @@ inline void glClearDepth(double depth) {
   glClearDepthf(static_cast<float>(depth));
 }
 
-// WebGL2 maps a buffer by copying what is written into it when it is unmapped, and refuses a
-// mapping that does not wait; nor does it tell where a pixel's samples lie.
-inline constexpr unsigned kGlMapUnsynchronized = 0;
+// WebGL2 maps a buffer by copying what is written into the mapped range when it is unmapped, and
+// takes no access but writing with the buffer let go (it lets go of nothing but that range); nor
+// does it tell where a pixel's samples lie.
+inline unsigned GlMapAccess(bool /*firstThisFrame*/) {
+  return GL_MAP_WRITE_BIT | GL_MAP_INVALIDATE_BUFFER_BIT;
+}
 inline bool GlSamplePosition(unsigned /*index*/, float* /*at*/) {
   return false;
 }
@@ -43,8 +46,14 @@ inline int GlContextVersion() {
 // Put before every shader source.
 #define PUCHIMERAN_GLSL_VERSION "#version 330 core\n"
 
-// A mapping that does not wait for the drawing handed over before it.
-inline constexpr unsigned kGlMapUnsynchronized = GL_MAP_UNSYNCHRONIZED_BIT;
+// The frame's first mapping lets go of what the buffer held (a graphics card may still be reading
+// the last frame's); later ones write where nothing of this frame has been drawn from yet, so they
+// need not wait for the drawing handed over before them.
+inline unsigned GlMapAccess(bool firstThisFrame) {
+  return GL_MAP_WRITE_BIT |
+         (firstThisFrame ? GL_MAP_INVALIDATE_BUFFER_BIT
+                         : GL_MAP_INVALIDATE_RANGE_BIT | GL_MAP_UNSYNCHRONIZED_BIT);
+}
 // Where in a pixel sample `index` of the bound framebuffer lies, 0 to 1 across and up.
 inline bool GlSamplePosition(unsigned index, float* at) {
   glGetMultisamplefv(GL_SAMPLE_POSITION, index, at);

@@ -359,14 +359,9 @@ std::size_t GlModelRenderer::RecordsNeeded() const {
   return total;
 }
 
-// Records [first, first + count) of the instance buffer to write. The frame's first mapping
-// lets go of what the buffer held (a graphics card may still be reading the last frame's);
-// later ones write where nothing of this frame has been drawn from yet, so no mapping waits for
-// the drawing handed over before it.
+// Records [first, first + count) of the instance buffer to write (see GlMapAccess).
 InstanceRecord* GlModelRenderer::MapRecords(std::size_t first, std::size_t count) {
-  const GLbitfield flags =
-      GL_MAP_WRITE_BIT | (mappedThisFrame_ ? GL_MAP_INVALIDATE_RANGE_BIT | kGlMapUnsynchronized
-                                           : GL_MAP_INVALIDATE_BUFFER_BIT);
+  const GLbitfield flags = GlMapAccess(!mappedThisFrame_);
   mappedThisFrame_ = true;
   return static_cast<InstanceRecord*>(
       glMapBufferRange(GL_UNIFORM_BUFFER, static_cast<GLintptr>(first * sizeof(InstanceRecord)),
