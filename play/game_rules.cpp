@@ -19,20 +19,14 @@ GameStartSetup* g_gameStartSetup = nullptr;
 
 }  // namespace
 
-void SetGameStartSetup(GameStartSetup* setup) {
-  g_gameStartSetup = setup;
-}
+namespace {
 
-void StartGame() {
-  if (g_gameStartSetup != nullptr) g_gameStartSetup->BeforeGameStarts();
-  AnnounceGameStart();
+// The pools emptied and the first armaments in place: what a game starts from, and what a replay
+// ended by a fault leaves for the title.
+void ClearFieldAndArmaments() {
   g_blocks->Reset();  // the block pool's spawn countdown carries over
   g_debris->Reset();
   g_armedBlocks->Reset();
-  g_lives = kLivesAtStart;
-  g_playerBase = Vector{0.0f, 5.0f, 0.0f};
-  g_playerOffsetX = 0.0f;
-  g_playerOffsetZ = 0.0f;
   g_mainArmament = 0;
   g_mainArmamentStock = 0;
   g_subArmament = 0;
@@ -40,6 +34,22 @@ void StartGame() {
   // Every armament loses its shots, not only the current ones; fire countdowns carry over.
   ResetArmaments(g_mainArmaments);
   ResetArmaments(g_subArmaments);
+}
+
+}  // namespace
+
+void SetGameStartSetup(GameStartSetup* setup) {
+  g_gameStartSetup = setup;
+}
+
+void StartGame() {
+  if (g_gameStartSetup != nullptr) g_gameStartSetup->BeforeGameStarts();
+  AnnounceGameStart();
+  ClearFieldAndArmaments();
+  g_lives = kLivesAtStart;
+  g_playerBase = Vector{0.0f, 5.0f, 0.0f};
+  g_playerOffsetX = 0.0f;
+  g_playerOffsetZ = 0.0f;
   g_score = 0;
   g_gameStartNs = RulesNowNs();
   g_playing = true;
@@ -60,16 +70,8 @@ std::int64_t CheckGameEnd() {
 
 void ReturnToTitle() {
   g_playing = false;
-  g_blocks->Reset();
-  g_debris->Reset();
-  g_armedBlocks->Reset();
-  g_mainArmament = 0;
-  g_mainArmamentStock = 0;
-  g_subArmament = 0;
-  g_subArmamentStock = 0;
+  ClearFieldAndArmaments();
   g_clearAllTaken = 0;
-  ResetArmaments(g_mainArmaments);
-  ResetArmaments(g_subArmaments);
   KitSetMusicVolume(kMusicVolumeAfterGame);
 }
 

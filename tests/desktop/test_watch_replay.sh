@@ -1,6 +1,6 @@
 #!/usr/bin/env bash
 # Watching a replay in the real window with the viewer's keys. The replay is marked: a line of
-# white text at the bottom of the picture, below the overlay's rows. Space holds the picture
+# white text in the row below the overlay's. Space holds the picture
 # still (two screenshots seconds apart are the same, and show the game) and Space again lets it
 # go on; PageDown and PageUp jump 10 s forward and back; → twice plays it at 16x, so the title
 # comes back long before the recorded game could have ended at its pace; the copy kept with
